@@ -2,6 +2,11 @@
 
 #include "main_window/form1.h"
 
+#include "localisation/language_tables.h"
+#include "main_window/job_lines.h"
+#include "platform/dialogs.h"
+#include "platform/failure.h"
+
 #include <QAction>
 
 void Form1::connectFiles()
@@ -11,6 +16,55 @@ void Form1::connectFiles()
     connect(mnu_savedefaut, &QAction::triggered, this, &Form1::mnu_savedefaut_Click);
 }
 
-void Form1::mnu_open_Click() {}
-void Form1::mnu_save_Click() {}
-void Form1::mnu_savedefaut_Click() {}
+FileDialogRequest Form1::projectDialogRequest(int titleEntry) const
+{
+    return {lang->MessageTexts[titleEntry], lang->MessageTexts[13], programFolder};
+}
+
+void Form1::mnu_open_Click()
+{
+    const QString path = dialogs->ShowOpen(projectDialogRequest(12));
+    if (path.isEmpty())
+        return; // cancelled: nothing read
+    try {
+        readJobLines(path, projectLines(*this));
+    } catch (const Failure &failure) {
+        // The fields read so far keep their new values; nothing else happens.
+        dialogs->MsgBox(failure.description(), MsgBoxStyle::OkOnlyWarning);
+        return;
+    }
+    Loadimg_Click();
+    ShowSuggestion(QStringLiteral("open"), 0, QStringLiteral("0"), QStringLiteral("0"));
+    for (int i = 1; i <= StarTable::kCapacity; ++i) {
+        star[i].Visible = false;
+        if (i < 6)
+            clicpic[i].Visible = false;
+    }
+    Picture1->update();
+    solutionValid = false;
+    imageLoaded = false;
+    selectionDone = false;
+}
+
+void Form1::mnu_save_Click()
+{
+    QString path = dialogs->ShowSave(projectDialogRequest(14));
+    if (path.isEmpty())
+        return; // cancelled: nothing written
+    if (!path.contains(QStringLiteral(".pam")))
+        path += QStringLiteral(".pam");
+    try {
+        writeJobLines(path, projectLines(*this));
+    } catch (const Failure &failure) {
+        dialogs->MsgBox(failure.description(), MsgBoxStyle::OkOnlyWarning);
+    }
+}
+
+void Form1::mnu_savedefaut_Click()
+{
+    try {
+        writeJobLines(defaultsFilePath(), defaultsLines(*this));
+    } catch (const Failure &failure) {
+        dialogs->MsgBox(failure.description(), MsgBoxStyle::OkOnlyWarning);
+    }
+}
