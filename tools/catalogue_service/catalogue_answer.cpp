@@ -65,7 +65,8 @@ QByteArray escapeHtml(const QString &text)
 Answer badQuery(const QString &why)
 {
     return {400, "<html>\n<head><title>Bad query</title></head>\n<body>\n<p>Bad query: " + escapeHtml(why) +
-                     "</p>\n</body>\n</html>\n"};
+                     "</p>\n</body>\n</html>\n",
+            QString()};
 }
 } // namespace
 
@@ -250,7 +251,9 @@ Answer answerTarget(const Sky &sky, const QByteArray &target)
         parseConeQuery(question < 0 ? QByteArray() : target.mid(question + 1), &why);
     if (!query)
         return badQuery(why);
-    return {200, answerPage(sky.select(*query))};
+    QString source;
+    const std::vector<Star> stars = sky.select(*query, &source);
+    return {200, answerPage(stars), source};
 }
 
 Answer answerTarget(const std::vector<Star> &stars, const QByteArray &target)

@@ -109,16 +109,21 @@ Area areaOf(const std::vector<Star> &stars);
 class Sky {
 public:
     static Sky ofList(std::vector<Star> stars);
-    void addList(std::vector<Star> stars);
+    // `name` says which list answered, in the service's log.
+    void addList(std::vector<Star> stars, const QString &name = QString());
     void setWholeSky(std::shared_ptr<const SkyIndex> index);
     bool hasWholeSky() const { return wholeSky_ != nullptr; }
-    std::vector<Star> select(const ConeQuery &query) const;
+    // The answer to a query; `source`, when given, says where it came from
+    // ("the star list NAME", "the whole sky").
+    std::vector<Star> select(const ConeQuery &query, QString *source = nullptr) const;
 
 private:
     struct List {
         std::vector<Star> stars;
         Area area;
+        QString name;
     };
+    std::vector<Star> answerFrom(const ConeQuery &query, QString *source) const;
     std::vector<std::shared_ptr<const List>> lists_;
     std::shared_ptr<const SkyIndex> wholeSky_;
 };
@@ -131,6 +136,7 @@ QByteArray answerPage(const std::vector<Star> &stars);
 struct Answer {
     int status = 200;
     QByteArray body;
+    QString source; // where the stars came from; empty for a refused query
 };
 
 // The answer to one request target ("/skycat/servers/usnoa_res?...").

@@ -358,11 +358,12 @@ Sky Sky::ofList(std::vector<Star> stars)
     return sky;
 }
 
-void Sky::addList(std::vector<Star> stars)
+void Sky::addList(std::vector<Star> stars, const QString &name)
 {
     auto list = std::make_shared<List>();
     list->area = areaOf(stars);
     list->stars = std::move(stars);
+    list->name = name;
     lists_.push_back(std::move(list));
 }
 
@@ -371,15 +372,31 @@ void Sky::setWholeSky(std::shared_ptr<const SkyIndex> index)
     wholeSky_ = std::move(index);
 }
 
-std::vector<Star> Sky::select(const ConeQuery &query) const
+std::vector<Star> Sky::select(const ConeQuery &query, QString *source) const
 {
+    QString from;
+    std::vector<Star> stars = answerFrom(query, &from);
+    if (source)
+        *source = from;
+    return stars;
+}
+
+std::vector<Star> Sky::answerFrom(const ConeQuery &query, QString *source) const
+{
+    const auto fromList = [&](const List &list) {
+        *source = list.name.isEmpty() ? QStringLiteral("a star list") : QStringLiteral("the star list %1").arg(list.name);
+        return selectStars(list.stars, query);
+    };
     for (const std::shared_ptr<const List> &list : lists_)
         if (list->area.contains(query.raDeg, query.decDeg))
-            return selectStars(list->stars, query);
-    if (wholeSky_)
+            return fromList(*list);
+    if (wholeSky_) {
+        *source = QStringLiteral("the whole sky");
         return wholeSky_->select(query);
+    }
     if (!lists_.empty())
-        return selectStars(lists_.front()->stars, query);
+        return fromList(*lists_.front());
+    *source = QStringLiteral("nothing");
     return {};
 }
 
@@ -393,7 +410,7 @@ std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths,
     int lists = 0;
     for (const QString &path : starPaths) {
         try {
-            sky.addList(loadStars(path));
+            sky.addList(loadStars(path), path);
             ++lists;
         } catch (const StarListError &e) {
             *said << QString::fromUtf8(e.what()) + QStringLiteral(" (left out)");
