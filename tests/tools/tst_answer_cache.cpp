@@ -6,16 +6,15 @@
 #include "catalogue_service.h"
 #include "online_sky.h"
 #include "support/asu_stand_in.h"
+#include "support/online_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <mutex>
 
 using namespace catalogue;
-using testing::AsuStandIn;
-using testing::AsuStar;
+using namespace testing;
 
 Q_DECLARE_METATYPE(catalogue::ConeQuery)
 
@@ -30,47 +29,6 @@ private slots:
 };
 
 namespace {
-ConeQuery cone(double ra, double dec, double radiusArcmin, double magFaint, int nout = 5000)
-{
-    ConeQuery q;
-    q.raDeg = ra;
-    q.decDeg = dec;
-    q.radiusArcmin = radiusArcmin;
-    q.magFaint = magFaint;
-    q.maxStars = nout;
-    return q;
-}
-
-// Five stars within 20' of 150, +20 (magnitudes 10 to 14.8), one far away.
-const std::vector<AsuStar> kField = {
-    {"1050-00000001", 150.00, 20.00, 12.0}, {"1050-00000002", 150.05, 20.02, 11.0},
-    {"1050-00000003", 150.10, 19.95, 13.5}, {"1050-00000004", 150.30, 20.00, 10.0},
-    {"1050-00000005", 149.99, 20.01, 14.8}, {"1050-00000006", 152.00, 20.00, 9.0},
-};
-
-OnlineSettings settingsFor(const QString &url, const QString &folder)
-{
-    OnlineSettings s;
-    s.url = url;
-    s.cacheFolder = folder;
-    s.limits.connectMs = 2000;
-    s.limits.totalMs = 2000;
-    s.retryAfter = std::chrono::hours(1);
-    return s;
-}
-
-struct Said {
-    std::mutex mutex;
-    QStringList lines;
-    std::function<void(const QString &)> sink()
-    {
-        return [this](const QString &line) {
-            const std::lock_guard lock(mutex);
-            lines << line;
-        };
-    }
-};
-
 // Equal to the last bit: a kept answer is what VizieR would have answered.
 bool sameStars(const std::vector<Star> &a, const std::vector<Star> &b)
 {
@@ -93,18 +51,18 @@ void TestAnswerCache::laterQueries_data()
     QTest::addColumn<ConeQuery>("later");
     QTest::addColumn<bool>("online"); // whether the later query asks VizieR
 
-    const ConeQuery kept = cone(150, 20, 20, 13);
+    const ConeQuery kept = coneQuery(150, 20, 20, 13);
     QTest::newRow("kept, then served with VizieR stopped") << kept << "VizieR stopped" << kept << false;
-    QTest::newRow("a smaller cone inside the kept one") << kept << "VizieR stopped" << cone(150.05, 20.02, 10, 13)
+    QTest::newRow("a smaller cone inside the kept one") << kept << "VizieR stopped" << coneQuery(150.05, 20.02, 10, 13)
                                                         << false;
-    QTest::newRow("a brighter limit and fewer stars") << kept << "VizieR stopped" << cone(150, 20, 20, 11.5, 1) << false;
-    QTest::newRow("kept answers read after a restart") << kept << "restart without VizieR" << cone(150.01, 20, 15, 12)
+    QTest::newRow("a brighter limit and fewer stars") << kept << "VizieR stopped" << coneQuery(150, 20, 20, 11.5, 1) << false;
+    QTest::newRow("kept answers read after a restart") << kept << "restart without VizieR" << coneQuery(150.01, 20, 15, 12)
                                                        << false;
-    QTest::newRow("a fainter limit goes online") << kept << "" << cone(150, 20, 20, 15) << true;
-    QTest::newRow("a cone reaching outside goes online") << kept << "" << cone(150.2, 20, 10, 13) << true;
+    QTest::newRow("a fainter limit goes online") << kept << "" << coneQuery(150, 20, 20, 15) << true;
+    QTest::newRow("a cone reaching outside goes online") << kept << "" << coneQuery(150.2, 20, 10, 13) << true;
     QTest::newRow("an answer cut by -out.max covers nothing, not even itself")
-        << cone(150, 20, 20, 15, 2) << "" << cone(150, 20, 20, 15, 2) << true;
-    QTest::newRow("nor a smaller query") << cone(150, 20, 20, 15, 2) << "" << cone(150, 20, 5, 12, 1) << true;
+        << coneQuery(150, 20, 20, 15, 2) << "" << coneQuery(150, 20, 20, 15, 2) << true;
+    QTest::newRow("nor a smaller query") << coneQuery(150, 20, 20, 15, 2) << "" << coneQuery(150, 20, 5, 12, 1) << true;
 }
 
 void TestAnswerCache::laterQueries()
@@ -114,23 +72,23 @@ void TestAnswerCache::laterQueries()
     QFETCH(ConeQuery, later);
     QFETCH(bool, online);
     QTemporaryDir folder;
-    AsuStandIn vizier(kField);
+    AsuStandIn vizier(kOnlineField);
     // What VizieR answers the later query, from a twin without a cache.
-    AsuStandIn twin(kField);
+    AsuStandIn twin(kOnlineField);
     QString source, unavailable;
     const std::optional<std::vector<Star>> expected =
-        OnlineSky(settingsFor(twin.url(), {})).select(later, &source, &unavailable);
+        OnlineSky(onlineSettings(twin.url(), {})).select(later, &source, &unavailable);
     QVERIFY2(expected, qPrintable(unavailable));
 
-    auto sky = std::make_unique<OnlineSky>(settingsFor(vizier.url(), folder.path()));
+    auto sky = std::make_unique<OnlineSky>(onlineSettings(vizier.url(), folder.path()));
     QVERIFY(sky->select(first, &source, &unavailable));
     QVERIFY2(source.startsWith(QStringLiteral("VizieR (USNO-A2.0")), qPrintable(source));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
     if (!between.isEmpty())
         vizier.stop();
     if (between == u"restart without VizieR") {
-        Said said;
-        sky = std::make_unique<OnlineSky>(settingsFor(vizier.url(), folder.path()), said.sink());
+        SaidLines said;
+        sky = std::make_unique<OnlineSky>(onlineSettings(vizier.url(), folder.path()), said.sink());
         QCOMPARE(said.lines, QStringList{QStringLiteral("1 kept answers in %1").arg(folder.path())});
     }
 
@@ -174,11 +132,11 @@ void TestAnswerCache::filesInTheFolder()
     file.write(content);
     file.close();
 
-    AsuStandIn vizier(kField);
-    Said log;
-    OnlineSky sky(settingsFor(vizier.url(), folder.path()), log.sink());
+    AsuStandIn vizier(kOnlineField);
+    SaidLines log;
+    OnlineSky sky(onlineSettings(vizier.url(), folder.path()), log.sink());
     QString source, unavailable;
-    const std::optional<std::vector<Star>> answer = sky.select(cone(150, 20, 20, 13), &source, &unavailable);
+    const std::optional<std::vector<Star>> answer = sky.select(coneQuery(150, 20, 20, 13), &source, &unavailable);
     QVERIFY2(answer, qPrintable(unavailable));
     QCOMPARE(source.startsWith(QStringLiteral("the kept answers in")), served);
     if (!said.isEmpty()) {
@@ -208,7 +166,7 @@ void TestAnswerCache::answersInMemoryAreBounded()
     QCOMPARE(cache.size(), count);
     for (size_t k = 0; k < count; ++k) {
         QString file, problem;
-        const auto stars = cache.starsCovering(QStringLiteral("usnoa"), cone(10.0 * double(k), 0, 4, 13), &file, &problem);
+        const auto stars = cache.starsCovering(QStringLiteral("usnoa"), coneQuery(10.0 * double(k), 0, 4, 13), &file, &problem);
         QVERIFY2(stars && stars->size() == 1, qPrintable(problem));
         QCOMPARE(stars->front().id, QStringLiteral("U%1").arg(k));
         QCOMPARE(stars->front().decDeg, 0.01);

@@ -7,6 +7,7 @@
 #include "online_sky.h"
 #include "sky_index.h"
 #include "support/asu_stand_in.h"
+#include "support/online_fixture.h"
 #include "support/index_file.h"
 
 #include <QDir>
@@ -16,12 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 using namespace catalogue;
-using testing::AsuStandIn;
-using testing::AsuStar;
+using namespace testing;
 
 Q_DECLARE_METATYPE(catalogue::ConeQuery)
 Q_DECLARE_METATYPE(std::vector<testing::AsuStar>)
@@ -45,57 +44,6 @@ private slots:
 };
 
 namespace {
-ConeQuery cone(double ra, double dec, double radiusArcmin, double magFaint, int nout = 5000)
-{
-    ConeQuery q;
-    q.raDeg = ra;
-    q.decDeg = dec;
-    q.radiusArcmin = radiusArcmin;
-    q.magFaint = magFaint;
-    q.maxStars = nout;
-    return q;
-}
-
-// Stars round 150, +20 with USNO-A2.0 numbers: D, B, A are the three down
-// to 13 within 20' of the centre; C and E are fainter; F lies 1.9 deg away.
-const std::vector<AsuStar> kField = {
-    {"1050-00000001", 150.00, 20.00, 12.0}, {"1050-00000002", 150.05, 20.02, 11.0},
-    {"1050-00000003", 150.10, 19.95, 13.5}, {"1050-00000004", 150.30, 20.00, 10.0},
-    {"1050-00000005", 149.99, 20.01, 14.8}, {"1050-00000006", 152.00, 20.00, 9.0},
-};
-
-// The lines an OnlineSky says, from any thread.
-struct Said {
-    std::mutex mutex;
-    QStringList lines;
-    std::function<void(const QString &)> sink()
-    {
-        return [this](const QString &line) {
-            const std::lock_guard lock(mutex);
-            lines << line;
-        };
-    }
-    int count(const QString &part)
-    {
-        const std::lock_guard lock(mutex);
-        return int(lines.filter(part).size());
-    }
-};
-
-OnlineSettings settingsFor(const QString &url, const QString &catalogueKey = QStringLiteral("usnoa"),
-                           const QString &folder = {})
-{
-    OnlineSettings s;
-    s.url = url;
-    s.catalogue = catalogueKey;
-    s.cacheFolder = folder;
-    s.limits.connectMs = 2000;
-    s.limits.totalMs = 1500;
-    s.limits.maxBytes = 16 * 1024;
-    s.retryAfter = std::chrono::hours(1);
-    return s;
-}
-
 QStringList idsOf(const std::vector<Star> &stars)
 {
     QStringList ids;
@@ -122,24 +70,24 @@ void TestOnlineSky::request_data()
     QTest::addColumn<QString>("expected"); // the query part of the target, as sent
 
     QTest::newRow("USNO-A2.0 as the program asks")
-        << "usnoa" << cone(23.708333333, 22.019722222, 20, 13)
+        << "usnoa" << coneQuery(23.708333333, 22.019722222, 20, 13)
         << queryPart("I/252/out", "23.708333%20%2B22.019722", "20", "Rmag", "0..13", "USNO-A2.0,Rmag", 5001);
     QTest::newRow("UCAC4, south, decimal radius and limit")
-        << "ucac4" << cone(100, -45.5, 7.5, 14.5)
+        << "ucac4" << coneQuery(100, -45.5, 7.5, 14.5)
         << queryPart("I/322A/out", "100.000000%20-45.500000", "7.5", "f.mag", "0..14.5", "UCAC4,f.mag", 5001);
     QTest::newRow("Gaia DR3, RA just above 0, south below one degree")
-        << "gaia" << cone(0.0000001, -0.25, 10, 16)
+        << "gaia" << coneQuery(0.0000001, -0.25, 10, 16)
         << queryPart("I/355/gaiadr3", "0.000000%20-0.250000", "10", "Gmag", "0..16", "Source,Gmag", 5001);
     QTest::newRow("RA rounding up to 360 is 0")
-        << "usnoa" << cone(359.9999999, 89.9, 5, 12)
+        << "usnoa" << coneQuery(359.9999999, 89.9, 5, 12)
         << queryPart("I/252/out", "0.000000%20%2B89.900000", "5", "Rmag", "0..12", "USNO-A2.0,Rmag", 5001);
     QTest::newRow("RA near 360")
-        << "usnoa" << cone(359.99, 10, 5, 12)
+        << "usnoa" << coneQuery(359.99, 10, 5, 12)
         << queryPart("I/252/out", "359.990000%20%2B10.000000", "5", "Rmag", "0..12", "USNO-A2.0,Rmag", 5001);
-    QTest::newRow("nout 7 asks one row more") << "usnoa" << cone(150, 20, 20, 13, 7)
+    QTest::newRow("nout 7 asks one row more") << "usnoa" << coneQuery(150, 20, 20, 13, 7)
                                               << queryPart("I/252/out", "150.000000%20%2B20.000000", "20", "Rmag",
                                                          "0..13", "USNO-A2.0,Rmag", 8);
-    QTest::newRow("nout beyond what an answer lists") << "usnoa" << cone(150, 20, 20, 13, 20000)
+    QTest::newRow("nout beyond what an answer lists") << "usnoa" << coneQuery(150, 20, 20, 13, 20000)
                                                       << queryPart("I/252/out", "150.000000%20%2B20.000000", "20",
                                                                  "Rmag", "0..13", "USNO-A2.0,Rmag", 10000);
 }
@@ -150,7 +98,7 @@ void TestOnlineSky::request()
     QFETCH(ConeQuery, query);
     QFETCH(QString, expected);
     AsuStandIn vizier;
-    OnlineSky online(settingsFor(vizier.url(), catalogue));
+    OnlineSky online(onlineSettings(vizier.url(), {}, catalogue));
     QString source, unavailable;
     QVERIFY2(online.select(query, &source, &unavailable), qPrintable(unavailable));
     QCOMPARE(vizier.targets().size(), 1);
@@ -166,21 +114,21 @@ void TestOnlineSky::answers_data()
     QTest::addColumn<QString>("source");
 
     QTest::newRow("USNO-A2.0 numbers, the cone and the range, brightest first")
-        << "usnoa" << kField << cone(150, 20, 20, 13) << QStringList{"U1050-00000004", "U1050-00000002", "U1050-00000001"}
+        << "usnoa" << kOnlineField << coneQuery(150, 20, 20, 13) << QStringList{"U1050-00000004", "U1050-00000002", "U1050-00000001"}
         << "VizieR (USNO-A2.0)";
     QTest::newRow("a fainter range")
-        << "usnoa" << kField << cone(150, 20, 20, 15)
+        << "usnoa" << kOnlineField << coneQuery(150, 20, 20, 15)
         << QStringList{"U1050-00000004", "U1050-00000002", "U1050-00000001", "U1050-00000003", "U1050-00000005"}
         << "VizieR (USNO-A2.0)";
     QTest::newRow("nout: the brightest, from an answer cut by -out.max")
-        << "usnoa" << kField << cone(150, 20, 20, 15, 2) << QStringList{"U1050-00000004", "U1050-00000002"}
+        << "usnoa" << kOnlineField << coneQuery(150, 20, 20, 15, 2) << QStringList{"U1050-00000004", "U1050-00000002"}
         << "VizieR (USNO-A2.0, cut at 3 rows)";
     QTest::newRow("a UCAC4 row") << "ucac4" << std::vector<AsuStar>{{"345-123456", 150.01, 20.0, 12.5}}
-                                 << cone(150, 20, 20, 13) << QStringList{"UC4-345-123456"} << "VizieR (UCAC4)";
+                                 << coneQuery(150, 20, 20, 13) << QStringList{"UC4-345-123456"} << "VizieR (UCAC4)";
     QTest::newRow("a Gaia row: source_id in 13 base-36 digits")
-        << "gaia" << std::vector<AsuStar>{{"5853498713190525696", 150.01, 20.0, 12.5}} << cone(150, 20, 20, 13)
+        << "gaia" << std::vector<AsuStar>{{"5853498713190525696", 150.01, 20.0, 12.5}} << coneQuery(150, 20, 20, 13)
         << QStringList{"U18GZW49XRJAIO"} << "VizieR (Gaia DR3)";
-    QTest::newRow("no star in the cone") << "usnoa" << kField << cone(10, -40, 20, 13) << QStringList{}
+    QTest::newRow("no star in the cone") << "usnoa" << kOnlineField << coneQuery(10, -40, 20, 13) << QStringList{}
                                          << "VizieR (USNO-A2.0)";
 }
 
@@ -192,7 +140,7 @@ void TestOnlineSky::answers()
     QFETCH(QStringList, ids);
     QFETCH(QString, source);
     AsuStandIn vizier(stars);
-    OnlineSky online(settingsFor(vizier.url(), catalogue));
+    OnlineSky online(onlineSettings(vizier.url(), {}, catalogue));
     QString from, unavailable;
     const std::optional<std::vector<Star>> answer = online.select(query, &from, &unavailable);
     QVERIFY2(answer, qPrintable(unavailable));
@@ -279,40 +227,40 @@ void TestOnlineSky::failures()
     Sky sky;
     sky.setWholeSky(std::make_shared<SkyIndex>(SkyIndex::load(SkyIndex::filesIn(folder.path()), &problems)));
     QCOMPARE(problems, QStringList());
-    AsuStandIn vizier(kField, kind < 0 ? AsuStandIn::Kind::Answers : AsuStandIn::Kind(kind));
-    Said said;
+    AsuStandIn vizier(kOnlineField, kind < 0 ? AsuStandIn::Kind::Answers : AsuStandIn::Kind(kind));
+    SaidLines said;
     const QString url = kind < 0 ? AsuStandIn::refusedUrl() : vizier.url();
-    sky.setOnline(std::make_shared<OnlineSky>(settingsFor(url, QStringLiteral("usnoa"), kept), said.sink()));
+    sky.setOnline(std::make_shared<OnlineSky>(onlineSettings(url, kept), said.sink()));
 
     QString source;
-    const std::vector<Star> answer = sky.select(cone(150, 20, 20, 13), &source);
+    const std::vector<Star> answer = sky.select(coneQuery(150, 20, 20, 13), &source);
     QVERIFY2(source.startsWith(QStringLiteral("the whole sky (VizieR failed: ") + why), qPrintable(source));
     QCOMPARE(answer.size(), size_t(2));
     for (const Star &s : answer)
         QVERIFY2(s.id.startsWith(QStringLiteral("UT2-")), qPrintable(s.id));
     QCOMPARE(QDir(kept).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QCOMPARE(said.count(QStringLiteral("failed")), 1);
-    QVERIFY(said.lines.filter(QStringLiteral("failed")).front().contains(why));
+    QCOMPARE(said.containing(QStringLiteral("failed")).size(), 1);
+    QVERIFY(said.containing(QStringLiteral("failed")).front().contains(why));
 
     // Within the rest, VizieR is not asked: the whole sky answers at once.
-    sky.select(cone(150.1, 20.1, 10, 13), &source);
+    sky.select(coneQuery(150.1, 20.1, 10, 13), &source);
     QVERIFY2(source.startsWith(QStringLiteral("the whole sky (VizieR not asked for ")), qPrintable(source));
     QVERIFY2(source.contains(why), qPrintable(source));
     QCOMPARE(vizier.targets().size(), kind < 0 ? 0 : 1);
-    QCOMPARE(said.count(QStringLiteral("failed")), 1);
+    QCOMPARE(said.containing(QStringLiteral("failed")).size(), 1);
 }
 
 void TestOnlineSky::triesAgainAfterTheRest()
 {
-    AsuStandIn failing(kField, AsuStandIn::Kind::HttpError);
-    OnlineSettings settings = settingsFor(failing.url());
+    AsuStandIn failing(kOnlineField, AsuStandIn::Kind::HttpError);
+    OnlineSettings settings = onlineSettings(failing.url());
     settings.retryAfter = std::chrono::milliseconds(300);
     OnlineSky online(settings);
     QString source, unavailable;
-    QVERIFY(!online.select(cone(150, 20, 20, 13), &source, &unavailable));
-    QVERIFY(!online.select(cone(150, 20, 20, 13), &source, &unavailable));
+    QVERIFY(!online.select(coneQuery(150, 20, 20, 13), &source, &unavailable));
+    QVERIFY(!online.select(coneQuery(150, 20, 20, 13), &source, &unavailable));
     QCOMPARE(failing.targets().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT((online.select(cone(150, 20, 20, 13), &source, &unavailable), failing.targets().size() == 2),
+    QTRY_VERIFY_WITH_TIMEOUT((online.select(coneQuery(150, 20, 20, 13), &source, &unavailable), failing.targets().size() == 2),
                              5000);
 }
 
@@ -320,10 +268,10 @@ void TestOnlineSky::otherQueriesGoOn()
 {
     // While one query waits for a stalled VizieR, a query of a list's field
     // is answered.
-    AsuStandIn stalled(kField, AsuStandIn::Kind::Stalls);
+    AsuStandIn stalled(kOnlineField, AsuStandIn::Kind::Stalls);
     Sky sky;
     sky.addList({{"U1", 30.0, 10.0, 11.0}}, QStringLiteral("near"));
-    OnlineSettings settings = settingsFor(stalled.url());
+    OnlineSettings settings = onlineSettings(stalled.url());
     settings.limits.totalMs = 20000;
     auto online = std::make_shared<OnlineSky>(settings);
     sky.setOnline(online);
@@ -354,7 +302,7 @@ void TestOnlineSky::serviceProgram()
 {
     // The program as ./run.sh --online starts it: the log names what
     // answered each query, and the answer is kept.
-    AsuStandIn vizier(kField);
+    AsuStandIn vizier(kOnlineField);
     QTemporaryDir folder;
     const QString list = folder.filePath(QStringLiteral("near.txt"));
     QFile file(list);
