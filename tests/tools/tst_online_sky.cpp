@@ -169,8 +169,8 @@ void TestOnlineSky::answerBodies_data()
                                  << "";
     QTest::newRow("a row without magnitude left out")
         << head + "150.0\t+20.0\t1050-00000001\t\n150.0\t+20.0\t1050-00000002\t12.0\n" << 1 << "";
-    QTest::newRow("no star: '#' lines only") << QByteArray("#\n#   VizieR Astronomical Server\n#INFO\tversion=1.99\n")
-                                             << 0 << "";
+    QTest::newRow("'#' lines only") << QByteArray("#\n#   VizieR Astronomical Server\n#INFO\tversion=1.99\n") << -1
+                                    << "no table in VizieR's answer";
     QTest::newRow("no star: the header alone") << head << 0 << "";
     QTest::newRow("VizieR's error") << QByteArray("#\n#****\tUnknown catalogue I/999\n") << -1
                                     << "VizieR reports \"#**** Unknown catalogue I/999\"";

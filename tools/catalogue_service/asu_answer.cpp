@@ -35,10 +35,12 @@ std::optional<AsuAnswer> parseAsuAnswer(const QByteArray &body, const VizierCata
     const QString text = QString::fromUtf8(body);
     const ExtractRows table = extractRows(text);
     if (table.header.isEmpty()) {
+        // Without its table an answer cannot be told from an error VizieR
+        // words otherwise: it must not be kept as an empty field.
         const QString error = errorLineOf(text);
         if (!error.isEmpty())
             return fail(why, QStringLiteral("VizieR reports \"%1\"").arg(error));
-        return AsuAnswer{}; // no star in the cone
+        return fail(why, QStringLiteral("no table in VizieR's answer"));
     }
     const int ra = int(table.header.indexOf(QStringLiteral("_RAJ2000")));
     const int dec = int(table.header.indexOf(QStringLiteral("_DEJ2000")));

@@ -12,9 +12,9 @@
 //
 // The columns are found by name: _RAJ2000 and _DEJ2000 (decimal degrees),
 // and the catalogue's identifier and magnitude. A row without a position or
-// a magnitude is left out. When VizieR finds no star it may send no table
-// at all: an answer of '#' lines only is an empty one, unless one of them
-// reports an error ("#****", or the word "error").
+// a magnitude is left out. An answer of '#' lines only is no answer: VizieR
+// reports its errors that way ("#****", or the word "error", quoted as the
+// reason), and may send it for a cone without a star too.
 
 #include "catalogue_service.h"
 #include "vizier_request.h"
