@@ -3,8 +3,24 @@
 # prepares the sample sky in the program's folder, starts the bundled
 # catalogue service on the user's extracts, the sample sky and the whole sky,
 # and starts the program. The service stops when the program ends.
+#   ./run.sh [--online [--online-catalogue usnoa|ucac4|gaia]]
+# --online: the service asks VizieR (CDS) for the fields no extract answers.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+vizier=https://vizier.cds.unistra.fr/viz-bin/asu-tsv
+online=()
+program_arguments=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --online) online+=(--online "$vizier") ;;
+    --online-catalogue)
+      [ $# -ge 2 ] || { echo "run.sh: --online-catalogue needs usnoa, ucac4 or gaia" >&2; exit 2; }
+      online+=(--online-catalogue "$2"); shift ;;
+    *) program_arguments+=("$1") ;;
+  esac
+  shift
+done
 bash scripts/install_deps.sh astrometry-data-tycho2-07-littleendian
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # Only what is run here; ./test.sh builds the tests and the benchmarks.
@@ -32,9 +48,16 @@ for extract in catalogues/*.csv catalogues/*.tsv catalogues/*.txt; do
   lists+=(--stars "$extract")
 done
 shopt -u nullglob nocaseglob
+# VizieR's answers are kept beside the extracts, outside build/, and answer
+# later queries they cover, online or not.
+kept=catalogues/downloaded
+cache=()
+if [ ${#online[@]} -gt 0 ] || [ -d "$kept" ]; then
+  cache=(--cache "$kept")
+fi
 ./build/tools/catalogue_service/catalogue_service "${lists[@]}" --stars "$sample/stars.txt" --port "$port" \
-  >build/catalogue_service.log 2>&1 &
+  "${online[@]}" "${cache[@]}" >build/catalogue_service.log 2>&1 &
 service=$!
 trap 'kill "$service" 2>/dev/null || true' EXIT
 
-./build/sidelune "$@"
+./build/sidelune "${program_arguments[@]}"

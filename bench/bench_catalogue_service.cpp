@@ -3,12 +3,17 @@
 // (answered in-process, page and all), and the program's start-up and peak
 // memory in a fresh process, until it listens. On the Tycho-2 index files
 // installed under /usr/share/astrometry; nothing is measured without them.
+// Then VizieR's kept answers: 1000 of 30' with 1500 stars each in a
+// temporary folder, a query of 20' answered from them (read from its file,
+// and once in memory), and the program's start-up on that folder.
 // Nothing is asserted: a missed target is only reported.
 //
 //   bench_catalogue_service
 
+#include "answer_cache.h"
 #include "bench_support.h"
 #include "catalogue_service.h"
+#include "online_sky.h"
 #include "sky_index.h"
 
 #include <QCoreApplication>
@@ -16,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -27,6 +33,10 @@ constexpr double kSmallQueryTargetMs = 20;
 constexpr double kWideQueryTargetMs = 100;
 constexpr double kStartTargetMs = 2000;
 constexpr double kStartMemoryTargetMb = 200;
+constexpr double kKeptQueryTargetMs = 20;
+constexpr double kKeptStartTargetMs = 2000;
+constexpr int kKeptAnswers = 1000;
+constexpr int kStarsPerAnswer = 1500;
 const char kIndexFolder[] = "/usr/share/astrometry";
 
 QString ms(double value) { return QString::number(value, 'f', value < 1 ? 3 : 2) + QStringLiteral(" ms"); }
@@ -74,28 +84,110 @@ void measureQueries(const catalogue::Sky &sky)
     }
 }
 
-void measureStart()
+// The service program from its start until it listens: milliseconds, or a
+// negative number when it did not, with what it said.
+double startService(const QStringList &arguments, QProcess &service, QByteArray *said)
 {
-    QProcess service;
     service.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    service.start(QStringLiteral(CATALOGUE_SERVICE_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
-    QByteArray said;
-    while (!said.contains("listening on") && service.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+    service.start(QStringLiteral(CATALOGUE_SERVICE_PROGRAM), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+    while (!said->contains("listening on") && service.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
         service.waitForReadyRead(100);
-        said += service.readAll();
+        *said += service.readAll();
     }
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    return said->contains("listening on") ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+void stopService(QProcess &service)
+{
+    service.terminate();
+    service.waitForFinished(5000);
+}
+
+// Kept answers of 30' round centres strewn over the sky, each holding stars
+// to magnitude 16; their centres, in order.
+std::vector<std::pair<double, double>> keepAnswers(const QString &folder)
+{
+    catalogue::AnswerCache cache(folder);
+    QStringList said;
+    cache.open(&said);
+    QRandomGenerator random(11);
+    std::vector<std::pair<double, double>> centres;
+    for (int k = 0; k < kKeptAnswers; ++k) {
+        const double ra = random.generateDouble() * 360, dec = std::asin(random.generateDouble() * 1.8 - 0.9) * 180 / M_PI;
+        std::vector<catalogue::Star> stars;
+        for (int n = 0; n < kStarsPerAnswer; ++n) {
+            const double r = 0.5 * std::sqrt(random.generateDouble()), a = random.generateDouble() * 2 * M_PI;
+            stars.push_back({QStringLiteral("U1050-%1").arg(k * kStarsPerAnswer + n, 8, 10, QLatin1Char('0')),
+                             std::fmod(ra + r * std::cos(a) / std::cos(dec * M_PI / 180) + 360, 360),
+                             std::clamp(dec + r * std::sin(a), -90.0, 90.0), 8 + 8 * random.generateDouble()});
+        }
+        QString why;
+        if (!cache.keep({QStringLiteral("usnoa"), ra, dec, 30, 0, 16, true}, stars, &why))
+            qFatal("%s", qPrintable(why));
+        centres.emplace_back(ra, dec);
+    }
+    return centres;
+}
+
+void measureKeptAnswers()
+{
+    QTemporaryDir folder;
+    const std::vector<std::pair<double, double>> centres = keepAnswers(folder.path());
+    catalogue::Sky sky;
+    catalogue::OnlineSettings settings;
+    settings.cacheFolder = folder.path();
+    sky.setOnline(std::make_shared<catalogue::OnlineSky>(settings));
+
+    // Each query inside a different kept answer: its stars read from the file.
+    size_t records = 0;
+    bench::Timing t = bench::medianOf(200, [&](int i) {
+        const auto &[ra, dec] = centres[size_t(i + 1)];
+        const catalogue::Answer answer = catalogue::answerTarget(sky, targetFor(ra, dec, 20));
+        if (!answer.source.startsWith(QStringLiteral("the kept answers")))
+            qFatal("not answered from the kept answers: %s", qPrintable(answer.source));
+        records += size_t(answer.body.count('\n'));
+    });
+    row(QStringLiteral("kept-answer query, 20', read from its file"), t.runs, ms(t.medianMs), ms(kKeptQueryTargetMs),
+        t.medianMs <= kKeptQueryTargetMs,
+        QStringLiteral("worst %1, answers of about %2 lines").arg(ms(t.worstMs)).arg(records / 201));
+    t = bench::medianOf(200, [&](int) { catalogue::answerTarget(sky, targetFor(centres[0].first, centres[0].second, 20)); });
+    row(QStringLiteral("kept-answer query, 20', in memory"), t.runs, ms(t.medianMs), ms(kKeptQueryTargetMs),
+        t.medianMs <= kKeptQueryTargetMs, QStringLiteral("worst %1").arg(ms(t.worstMs)));
+
+    // The program on that folder, beside a small list (it serves nothing
+    // without one or a whole sky), and the whole sky when installed.
+    QTemporaryDir listFolder;
+    QFile list(listFolder.filePath(QStringLiteral("list.txt")));
+    if (!list.open(QIODevice::WriteOnly) || list.write("U1 10 10 10\n") < 0)
+        qFatal("cannot write %s", qPrintable(list.fileName()));
+    list.close();
+    QProcess service;
+    QByteArray said;
+    const double elapsed = startService({QStringLiteral("--stars"), list.fileName(), QStringLiteral("--cache"), folder.path()},
+                                        service, &said);
+    stopService(service);
+    const bool read = said.contains(QStringLiteral("%1 kept answers").arg(kKeptAnswers).toUtf8());
+    row(QStringLiteral("service start-up with %1 kept answers").arg(kKeptAnswers), 1,
+        elapsed < 0 || !read ? QStringLiteral("failed") : ms(elapsed), ms(kKeptStartTargetMs),
+        read && elapsed >= 0 && elapsed <= kKeptStartTargetMs,
+        read ? QStringLiteral("fresh process, until it listens") : QString::fromUtf8(said.trimmed()));
+}
+
+void measureStart()
+{
+    QProcess service;
+    QByteArray said;
+    const double elapsed = startService({}, service, &said);
     QFile status(QStringLiteral("/proc/%1/status").arg(service.processId()));
     double peakMb = -1;
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray &line : status.readAll().split('\n'))
             if (line.startsWith("VmHWM:"))
                 peakMb = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    service.terminate();
-    service.waitForFinished(5000);
-    if (!said.contains("listening on")) {
+    stopService(service);
+    if (elapsed < 0) {
         row(QStringLiteral("service start-up on the whole sky"), 1, QStringLiteral("failed"), ms(kStartTargetMs), false,
             QString::fromUtf8(said.trimmed()));
         return;
@@ -117,14 +209,15 @@ int main(int argc, char *argv[])
     if (files.isEmpty()) {
         row(QStringLiteral("whole-sky catalogue service"), 0, QStringLiteral("-"), {}, std::nullopt,
             QStringLiteral("no whole-sky catalogue installed"));
-        return 0;
+    } else {
+        QStringList problems;
+        catalogue::Sky sky;
+        sky.setWholeSky(std::make_shared<catalogue::SkyIndex>(catalogue::SkyIndex::load(files, &problems)));
+        for (const QString &problem : problems)
+            std::printf("%s\n", qPrintable(problem));
+        measureQueries(sky);
+        measureStart();
     }
-    QStringList problems;
-    catalogue::Sky sky;
-    sky.setWholeSky(std::make_shared<catalogue::SkyIndex>(catalogue::SkyIndex::load(files, &problems)));
-    for (const QString &problem : problems)
-        std::printf("%s\n", qPrintable(problem));
-    measureQueries(sky);
-    measureStart();
+    measureKeptAnswers();
     return 0;
 }

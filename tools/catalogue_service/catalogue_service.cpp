@@ -207,6 +207,7 @@ struct Service::Impl {
     mutable std::mutex mutex;
     std::deque<QByteArray> targets; // the newest kKeptTargets
     std::function<void(const QByteArray &)> logger;
+    std::function<void(const QByteArray &, const QString &)> answerLogger;
 };
 
 Service::Service(std::vector<Star> stars) : Service(Sky::ofList(std::move(stars))) {}
@@ -240,9 +241,13 @@ Service::Service(Sky sky) : impl_(std::make_unique<Impl>())
         return httplib::Server::HandlerResponse::Unhandled;
     });
     impl->server.Get("/skycat/servers/usnoa_res", [impl](const httplib::Request &request, httplib::Response &response) {
-        const Answer answer = answerTarget(impl->sky, QByteArray::fromStdString(request.target));
+        const QByteArray target = QByteArray::fromStdString(request.target);
+        const Answer answer = answerTarget(impl->sky, target);
         response.status = answer.status;
         response.set_content(answer.body.toStdString(), "text/html");
+        const std::lock_guard lock(impl->mutex);
+        if (impl->answerLogger)
+            impl->answerLogger(target, answer.source);
     });
     impl->server.new_task_queue = [] { return new GrowingPool(kMaxWorkers); };
     impl->server.set_payload_max_length(kMaxBodyBytes);
@@ -313,6 +318,12 @@ void Service::setRequestLogger(std::function<void(const QByteArray &)> logger)
 {
     const std::lock_guard lock(impl_->mutex);
     impl_->logger = std::move(logger);
+}
+
+void Service::setAnswerLogger(std::function<void(const QByteArray &, const QString &)> logger)
+{
+    const std::lock_guard lock(impl_->mutex);
+    impl_->answerLogger = std::move(logger);
 }
 
 QList<QByteArray> Service::receivedTargets() const

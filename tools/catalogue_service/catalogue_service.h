@@ -90,6 +90,7 @@ std::vector<Star> selectStars(const std::vector<Star> &stars, const ConeQuery &q
 void keepBrightest(std::vector<Star> &stars, int maxStars);
 
 class SkyIndex;
+class OnlineSky;
 
 // The smallest cap round a list's stars, near enough: centred on their mean
 // direction and reaching the farthest of them. A list without stars covers
@@ -104,8 +105,9 @@ Area areaOf(const std::vector<Star> &stars);
 
 // Where the answers come from. Each star list answers the queries whose
 // centre lies within its area (the first such list, in the order they were
-// added); the whole sky answers every other query. Without a whole sky, the
-// first list answers them, as a lone list always has.
+// added); the online sky (online_sky.h), when there is one, every other
+// query it can; the whole sky all the rest. Without a whole sky, the first
+// list answers them, as a lone list always has.
 class Sky {
 public:
     static Sky ofList(std::vector<Star> stars);
@@ -113,8 +115,10 @@ public:
     void addList(std::vector<Star> stars, const QString &name = QString());
     void setWholeSky(std::shared_ptr<const SkyIndex> index);
     bool hasWholeSky() const { return wholeSky_ != nullptr; }
+    void setOnline(std::shared_ptr<OnlineSky> online);
     // The answer to a query; `source`, when given, says where it came from
-    // ("the star list NAME", "the whole sky").
+    // ("the star list NAME", "VizieR (USNO-A2.0)", "the whole sky (VizieR
+    // failed: ...)").
     std::vector<Star> select(const ConeQuery &query, QString *source = nullptr) const;
 
 private:
@@ -126,6 +130,7 @@ private:
     std::vector<Star> answerFrom(const ConeQuery &query, QString *source) const;
     std::vector<std::shared_ptr<const List>> lists_;
     std::shared_ptr<const SkyIndex> wholeSky_;
+    std::shared_ptr<OnlineSky> online_;
 };
 
 // One record of the answer (65 characters and a line feed); `number` from 1.
@@ -169,6 +174,9 @@ public:
     // Called with every request target as received, from the service's
     // threads (one call at a time), before it is answered.
     void setRequestLogger(std::function<void(const QByteArray &)> logger);
+    // Called with each query's request target and where its answer came
+    // from (Answer::source, empty for a refused query), once answered.
+    void setAnswerLogger(std::function<void(const QByteArray &target, const QString &source)> logger);
     // The newest request targets received (at most kKeptTargets), oldest
     // first.
     QList<QByteArray> receivedTargets() const;

@@ -1,6 +1,7 @@
 // Reading the index files, merging their stars and finding them again.
 
 #include "sky_index.h"
+#include "online_sky.h"
 #include "star_extract.h"
 
 #include <QDir>
@@ -383,21 +384,35 @@ std::vector<Star> Sky::select(const ConeQuery &query, QString *source) const
 
 std::vector<Star> Sky::answerFrom(const ConeQuery &query, QString *source) const
 {
+    QString offline; // why VizieR did not answer, when it was to be asked
     const auto fromList = [&](const List &list) {
         *source = list.name.isEmpty() ? QStringLiteral("a star list") : QStringLiteral("the star list %1").arg(list.name);
+        *source += offline;
         return selectStars(list.stars, query);
     };
     for (const std::shared_ptr<const List> &list : lists_)
         if (list->area.contains(query.raDeg, query.decDeg))
             return fromList(*list);
+    if (online_) {
+        QString unavailable;
+        if (std::optional<std::vector<Star>> stars = online_->select(query, source, &unavailable))
+            return std::move(*stars);
+        if (!unavailable.isEmpty())
+            offline = QStringLiteral(" (%1)").arg(unavailable);
+    }
     if (wholeSky_) {
-        *source = QStringLiteral("the whole sky");
+        *source = QStringLiteral("the whole sky") + offline;
         return wholeSky_->select(query);
     }
     if (!lists_.empty())
         return fromList(*lists_.front());
-    *source = QStringLiteral("nothing");
+    *source = QStringLiteral("nothing") + offline;
     return {};
+}
+
+void Sky::setOnline(std::shared_ptr<OnlineSky> online)
+{
+    online_ = std::move(online);
 }
 
 std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths, const QString &indexFolder,

@@ -136,13 +136,31 @@ bool isExtract(const QString &path, const QString &text)
     return lines.front().text.contains(separator) && columnOf(fieldsOf(lines.front().text, separator), kRaNames) >= 0;
 }
 
-std::vector<Star> parseExtract(const QString &text, const QString &name)
+ExtractRows extractRows(const QString &text)
 {
     const std::vector<Line> lines = dataLines(text);
+    ExtractRows table;
     if (lines.empty())
-        throw StarListError("no header line naming the columns");
+        return table;
     const QChar separator = separatorOf(lines.front().text);
-    const QStringList header = fieldsOf(lines.front().text, separator);
+    table.header = fieldsOf(lines.front().text, separator);
+    table.headerLine = lines.front().number;
+    size_t first = 1;
+    // Units and dashes under the header.
+    for (size_t k = 1; k < std::min<size_t>(3, lines.size()); ++k)
+        if (isDashes(fieldsOf(lines[k].text, separator)))
+            first = k + 1;
+    for (size_t k = first; k < lines.size(); ++k)
+        table.rows.push_back({lines[k].number, fieldsOf(lines[k].text, separator)});
+    return table;
+}
+
+std::vector<Star> parseExtract(const QString &text, const QString &name)
+{
+    const ExtractRows table = extractRows(text);
+    if (table.header.isEmpty())
+        throw StarListError("no header line naming the columns");
+    const QStringList &header = table.header;
     const int ra = columnOf(header, kRaNames), dec = columnOf(header, kDecNames), mag = columnOf(header, kMagNames);
     QStringList lacking;
     if (ra < 0)
@@ -153,20 +171,13 @@ std::vector<Star> parseExtract(const QString &text, const QString &name)
         lacking << QStringLiteral("a magnitude (%1)").arg(kMagNames.join(QStringLiteral(", ")));
     if (!lacking.isEmpty())
         throw StarListError(QStringLiteral("line %1: the extract has no column for %2")
-                                .arg(lines.front().number).arg(lacking.join(QStringLiteral(", nor ")))
+                                .arg(table.headerLine).arg(lacking.join(QStringLiteral(", nor ")))
                                 .toStdString());
 
-    size_t first = 1;
-    // Units and dashes under the header.
-    for (size_t k = 1; k < std::min<size_t>(3, lines.size()); ++k)
-        if (isDashes(fieldsOf(lines[k].text, separator)))
-            first = k + 1;
     const int needed = std::max({ra, dec, mag}) + 1;
     const QString prefix = prefixOf(name);
     std::vector<Star> stars;
-    for (size_t k = first; k < lines.size(); ++k) {
-        const QStringList fields = fieldsOf(lines[k].text, separator);
-        const int n = lines[k].number;
+    for (const auto &[n, fields] : table.rows) {
         if (fields.size() < needed)
             badLine(n, QStringLiteral("%1 columns where the header names %2").arg(fields.size()).arg(header.size()));
         if (fields[mag].isEmpty())

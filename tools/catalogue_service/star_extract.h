@@ -15,9 +15,21 @@
 #include "catalogue_service.h"
 
 #include <QString>
+#include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace catalogue {
+
+// An extract's table: its column names (none when the text holds only
+// comments and blank lines) and the fields of each row under them, units
+// and dashes left out, with its line number.
+struct ExtractRows {
+    QStringList header;
+    int headerLine = 0;
+    std::vector<std::pair<int, QStringList>> rows;
+};
+ExtractRows extractRows(const QString &text);
 
 // Whether a file is an extract rather than a star list: by its extension
 // (.csv, .tsv, .tab), or by a first line that names a right ascension column
