@@ -86,7 +86,7 @@ void TestSkyIndex::readFiles_data()
     QTest::newRow("nothing usable") << QStringList{"missing", "garbage"} << QList<double>{}
                                     << QStringList{"missing: ", "garbage: "};
     QTest::newRow("named pipe") << QStringList{"pipe", "A"} << QList<double>{9.5, 10.2}
-                                << QStringList{"pipe: not a regular file"};
+                                << QStringList{"pipe: a named pipe, not a regular file"};
     QTest::newRow("path through a file") << QStringList{"under a file", "A"} << QList<double>{9.5, 10.2}
                                          << QStringList{"under a file: cannot be read (Not a directory)"};
     QTest::newRow("no permission") << QStringList{"locked", "B"} << QList<double>{8.1, 9.6}
@@ -337,7 +337,7 @@ void TestSkyIndex::openSky_data()
                        "nothing to serve: no usable star list and no usable index file"};
     QTest::newRow("a named pipe among the lists")
         << QStringList{"pipe", "list"} << QStringList{"good"} << true
-        << QStringList{"%1/pipe.txt: not a regular file", list, "the whole sky: 3 stars"};
+        << QStringList{"%1/pipe.txt: a named pipe, not a regular file (left out)", list, "the whole sky: 3 stars"};
     QTest::newRow("an extract of a header only") << QStringList{"header"} << QStringList{"good"} << true
                                                  << QStringList{"%1/header.csv: no usable star", "the whole sky: 3 stars"};
     QTest::newRow("an extract without magnitudes")

@@ -23,7 +23,13 @@ bool openRegularFile(QFile &file, const QString &path, QString *why)
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        *why = QStringLiteral("not a regular file (a named pipe, a device or a folder)");
+        const mode_t mode = status.st_mode;
+        const QString kind = S_ISFIFO(mode)                     ? QStringLiteral("a named pipe")
+                             : S_ISDIR(mode)                    ? QStringLiteral("a folder")
+                             : S_ISCHR(mode) || S_ISBLK(mode)   ? QStringLiteral("a device")
+                             : S_ISSOCK(mode)                   ? QStringLiteral("a socket")
+                                                                : QStringLiteral("something");
+        *why = kind + QStringLiteral(", not a regular file");
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);

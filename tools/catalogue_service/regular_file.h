@@ -9,8 +9,8 @@
 namespace catalogue {
 
 // Opens `path` for reading into `file`; on failure says why ("no such file",
-// "cannot be read (Permission denied)", "not a regular file") and leaves
-// `file` closed.
+// "cannot be read (Permission denied)", "a named pipe, not a regular file")
+// and leaves `file` closed.
 bool openRegularFile(QFile &file, const QString &path, QString *why);
 
 } // namespace catalogue

@@ -202,7 +202,7 @@ std::vector<Star> loadStars(const QString &path)
     }
     // Such a list would answer its fields with nothing.
     if (stars.empty())
-        throw StarListError(QStringLiteral("%1: no usable star (%2)")
+        throw StarListError(QStringLiteral("%1: no usable star: %2")
                                 .arg(path, extract ? QStringLiteral("no row with a position and a magnitude")
                                                    : QStringLiteral("no star line"))
                                 .toStdString());
