@@ -60,19 +60,28 @@ void TestSexagesimal::split_data()
     QTest::newRow("infinity has no parts") << -HUGE_VAL << 0 << 0 << std::nan("");
 }
 
-void TestSexagesimal::split()
+namespace {
+// The parts `split` gives for `value` against the row's whole, minutes and
+// seconds.
+void checkParts(void (*split)(double, int &, int &, double &), double value)
 {
-    QFETCH(double, value);
     QFETCH(int, whole);
     QFETCH(int, minutes);
     QFETCH(double, seconds);
     int w = 99, m = 99;
     double s = 99;
-    SplitSexagesimal(value, w, m, s);
+    split(value, w, m, s);
     QCOMPARE(w, whole);
     QCOMPARE(m, minutes);
     QVERIFY2(std::isnan(seconds) ? std::isnan(s) : std::fabs(s - seconds) < 1e-9,
              qPrintable(QString::number(s, 'g', 17)));
+}
+} // namespace
+
+void TestSexagesimal::split()
+{
+    QFETCH(double, value);
+    checkParts(SplitSexagesimal, value);
 }
 
 void TestSexagesimal::rightAscension_data()
@@ -97,17 +106,8 @@ void TestSexagesimal::rightAscension()
 {
     QFETCH(double, hours);
     QFETCH(QString, text);
-    QFETCH(int, whole);
-    QFETCH(int, minutes);
-    QFETCH(double, seconds);
     QCOMPARE(FormatRightAscension(hours), text);
-    int w = 99, m = 99;
-    double s = 99;
-    SplitRightAscension(hours, w, m, s);
-    QCOMPARE(w, whole);
-    QCOMPARE(m, minutes);
-    QVERIFY2(std::isnan(seconds) ? std::isnan(s) : std::fabs(s - seconds) < 1e-9,
-             qPrintable(QString::number(s, 'g', 17)));
+    checkParts(SplitRightAscension, hours);
 }
 
 QTEST_MAIN(TestSexagesimal)
