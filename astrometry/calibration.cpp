@@ -14,8 +14,11 @@ CalibrationTerms solveCalibration(const ReferenceStars &s)
     CalibrationTerms t;
     t.p12 = square(dy12) + square(dx12);
     t.p13 = square(dy13) + square(dx13);
-    t.terms = {square(s.raDeg[1] - s.raDeg[2]), square(s.decDeg[1] - s.decDeg[2]),
-               square(s.raDeg[1] - s.raDeg[3]), square(s.decDeg[1] - s.decDeg[3])};
+    // Right ascensions the short way round: reference stars either side of
+    // 0h are a few arc-minutes apart, not nearly 360 degrees.
+    const auto raApart = [](double a, double b) { return std::remainder(a - b, 360.0); };
+    t.terms = {square(raApart(s.raDeg[1], s.raDeg[2])), square(s.decDeg[1] - s.decDeg[2]),
+               square(raApart(s.raDeg[1], s.raDeg[3])), square(s.decDeg[1] - s.decDeg[3])};
     const double den = t.terms[0] * t.terms[3] - t.terms[2] * t.terms[1];
     if (den == 0.0)
         throw Failure(FailureCode::DivisionByZero);

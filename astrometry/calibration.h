@@ -3,6 +3,8 @@
 // modelled as kRa times the squared difference in right ascension plus kDec
 // times the squared difference in declination (both in degrees, no cosine of
 // the declination), solved by Cramer's rule from the pairs (1,2) and (1,3).
+// Differences of right ascension are taken the short way round the circle,
+// so that stars either side of 0h calibrate.
 
 #include <array>
 

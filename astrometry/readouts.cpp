@@ -20,7 +20,7 @@ int hoverHit(const std::vector<Mark> &star, int starTotal, float X, float Y)
 QString hoverCaption(const QString &starId, const QString &starMag, double raHours, double decDeg)
 {
     return starId + QStringLiteral(" - Mag=") + starMag + QLatin1Char(' ')
-           + FormatSexagesimal(raHours, QStringLiteral("h")) + QStringLiteral("  ")
+           + FormatRightAscension(raHours) + QStringLiteral("  ")
            + FormatSexagesimal(decDeg, QStringLiteral("\u00b0"));
 }
 
@@ -32,6 +32,6 @@ SkyPosition skyPositionAt(const double (&coef)[6], double scaleRa, double scaleD
 
 QString clickReadout(const SkyPosition &position)
 {
-    return QStringLiteral("Clic: ") + FormatSexagesimal(position.raHours, QStringLiteral("h"))
+    return QStringLiteral("Clic: ") + FormatRightAscension(position.raHours)
            + QStringLiteral("  ") + FormatSexagesimal(position.decDeg, QStringLiteral("\u00b0"));
 }

@@ -16,3 +16,14 @@ QString FormatSexagesimal(double value, const QString &unit);
 // negative. A value between -1 and 0 thus gives a whole part of 0 and no sign.
 // NaN, an infinity or a whole part beyond an int gives 0, 0 and NaN seconds.
 void SplitSexagesimal(double value, int &whole, int &minutes, double &seconds);
+
+// A right ascension as the read-outs show it, in 0h <= RA < 24h: hours of any
+// turn (below 0, or 24 and beyond, for a field across 0h) are brought into
+// one day, the seconds rounded as above, and a whole part that the rounding
+// carries to 24 reads 0: 23h59m59.9s gives "0h0'0''".
+QString FormatRightAscension(double hours);
+
+// The parts of a right ascension for the calibration boxes, in the same
+// day: 0 to 23 hours, minutes, seconds rounded to four decimals, a rounding
+// to 60 seconds carried. NaN and infinities as SplitSexagesimal gives them.
+void SplitRightAscension(double hours, int &whole, int &minutes, double &seconds);

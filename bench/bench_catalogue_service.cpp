@@ -1,7 +1,9 @@
 // The catalogue service on the whole sky, each measure beside its target: a
 // query of 20' and one of 2° at magnitude 13 at centres strewn over the sky
-// (answered in-process, page and all), and the program's start-up and peak
-// memory in a fresh process, until it listens. On the Tycho-2 index files
+// (answered in-process, page and all), the program's start-up and peak
+// memory in a fresh process, until it listens, and in another fresh process
+// the memory 16 queries of 180 degrees at once take over HTTP, at their peak
+// and 5 s after their answers. On the Tycho-2 index files
 // installed under /usr/share/astrometry; nothing is measured without them.
 // Then VizieR's kept answers: 1000 of 30' with 1500 stars each in a
 // temporary folder, a query of 20' answered from them (read from its file,
@@ -16,16 +18,21 @@
 #include "online_sky.h"
 #include "sky_index.h"
 
+#include <httplib.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -37,6 +44,9 @@ constexpr double kKeptQueryTargetMs = 20;
 constexpr double kKeptStartTargetMs = 2000;
 constexpr int kKeptAnswers = 1000;
 constexpr int kStarsPerAnswer = 1500;
+constexpr int kWideQueries = 16;
+constexpr double kWidePeakTargetMb = 300;
+constexpr double kWideAfterTargetMb = 100;
 const char kIndexFolder[] = "/usr/share/astrometry";
 
 QString ms(double value) { return QString::number(value, 'f', value < 1 ? 3 : 2) + QStringLiteral(" ms"); }
@@ -84,25 +94,108 @@ void measureQueries(const catalogue::Sky &sky)
     }
 }
 
-// The service program from its start until it listens: milliseconds, or a
-// negative number when it did not, with what it said.
-double startService(const QStringList &arguments, QProcess &service, QByteArray *said)
-{
-    service.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer timer;
-    timer.start();
-    service.start(QStringLiteral(CATALOGUE_SERVICE_PROGRAM), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
-    while (!said->contains("listening on") && service.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
-        service.waitForReadyRead(100);
-        *said += service.readAll();
+// The service program in a fresh process (by default on the whole sky),
+// listening on a free port of 127.0.0.1.
+struct RunningService {
+    QProcess process;
+    QByteArray said;
+    int port = 0;
+    double startMs = 0;
+
+    bool start(const QStringList &arguments = {})
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(QStringLiteral(CATALOGUE_SERVICE_PROGRAM),
+                      QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+        while (!said.contains("listening on") && process.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+            process.waitForReadyRead(100);
+            said += process.readAll();
+        }
+        startMs = double(timer.nsecsElapsed()) / 1e6;
+        const qsizetype at = said.indexOf("listening on http://127.0.0.1:");
+        if (at < 0)
+            return false;
+        port = said.mid(at + 30).split('\n').front().trimmed().toInt();
+        return port > 0;
     }
-    return said->contains("listening on") ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    // A line of /proc/PID/status, in MB; -1 when it cannot be read.
+    double statusMb(const QByteArray &key) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith(key + ':'))
+                    return line.mid(key.size() + 1).trimmed().split(' ').front().toDouble() / 1024;
+        return -1;
+    }
+    // Starts the peak (VmHWM) again from the present size.
+    bool resetPeak() const
+    {
+        QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(process.processId()));
+        return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    }
+    ~RunningService()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+QString mb(double value) { return QString::number(value, 'f', 1) + QStringLiteral(" MB"); }
+
+void measureStart()
+{
+    RunningService service;
+    if (!service.start()) {
+        row(QStringLiteral("service start-up on the whole sky"), 1, QStringLiteral("failed"), ms(kStartTargetMs), false,
+            QString::fromUtf8(service.said.trimmed()));
+        return;
+    }
+    const double peakMb = service.statusMb("VmHWM");
+    row(QStringLiteral("service start-up on the whole sky"), 1, ms(service.startMs), ms(kStartTargetMs),
+        service.startMs <= kStartTargetMs, QStringLiteral("fresh process, until it listens"));
+    row(QStringLiteral("service peak memory on the whole sky"), 1, mb(peakMb), mb(kStartMemoryTargetMb),
+        peakMb >= 0 && peakMb <= kStartMemoryTargetMb, QStringLiteral("VmHWM"));
 }
 
-void stopService(QProcess &service)
+// Wide queries at once, as a user typing a large "Champ" or any local client
+// may send them: what they cost the service while they run, and what is left
+// once they are answered.
+void measureWideQueriesAtOnce()
 {
-    service.terminate();
-    service.waitForFinished(5000);
+    RunningService service;
+    if (!service.start()) {
+        row(QStringLiteral("16 queries of 180 deg at once"), 0, QStringLiteral("failed"), {}, false,
+            QString::fromUtf8(service.said.trimmed()));
+        return;
+    }
+    QThread::msleep(1000);
+    const double idleMb = service.statusMb("VmRSS");
+    const bool peakReset = service.resetPeak();
+    const std::string target = targetFor(0, 45, 180 * 60).toStdString();
+    std::vector<std::thread> clients;
+    std::atomic<int> answered = 0;
+    for (int k = 0; k < kWideQueries; ++k)
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", service.port);
+            client.set_url_encode(false);
+            client.set_read_timeout(120, 0);
+            const httplib::Result result = client.Get(target);
+            answered += result && result->status == 200 && result->body.find("\n5000 U") != std::string::npos;
+        });
+    for (std::thread &client : clients)
+        client.join();
+    const double peakMb = service.statusMb("VmHWM") - idleMb;
+    QThread::msleep(5000);
+    const double afterMb = service.statusMb("VmRSS") - idleMb;
+    const QString note = QStringLiteral("%1 of %2 answered with 5000 stars; idle %3").arg(answered.load()).arg(kWideQueries).arg(mb(idleMb));
+    row(QStringLiteral("16 queries of 180 deg at once: peak over idle"), kWideQueries, mb(peakMb),
+        mb(kWidePeakTargetMb), peakReset ? std::optional<bool>(peakMb <= kWidePeakTargetMb) : std::nullopt,
+        peakReset ? note : QStringLiteral("the peak cannot be reset here: not measured"));
+    row(QStringLiteral("the same, 5 s later, over idle"), kWideQueries, mb(afterMb), mb(kWideAfterTargetMb),
+        afterMb <= kWideAfterTargetMb, note);
 }
 
 // Kept answers of 30' round centres strewn over the sky, each holding stars
@@ -163,40 +256,15 @@ void measureKeptAnswers()
     if (!list.open(QIODevice::WriteOnly) || list.write("U1 10 10 10\n") < 0)
         qFatal("cannot write %s", qPrintable(list.fileName()));
     list.close();
-    QProcess service;
-    QByteArray said;
-    const double elapsed = startService({QStringLiteral("--stars"), list.fileName(), QStringLiteral("--cache"), folder.path()},
-                                        service, &said);
-    stopService(service);
+    RunningService service;
+    const bool started = service.start({QStringLiteral("--stars"), list.fileName(), QStringLiteral("--cache"), folder.path()});
+    const double elapsed = started ? service.startMs : -1;
+    const QByteArray &said = service.said;
     const bool read = said.contains(QStringLiteral("%1 kept answers").arg(kKeptAnswers).toUtf8());
     row(QStringLiteral("service start-up with %1 kept answers").arg(kKeptAnswers), 1,
         elapsed < 0 || !read ? QStringLiteral("failed") : ms(elapsed), ms(kKeptStartTargetMs),
         read && elapsed >= 0 && elapsed <= kKeptStartTargetMs,
         read ? QStringLiteral("fresh process, until it listens") : QString::fromUtf8(said.trimmed()));
-}
-
-void measureStart()
-{
-    QProcess service;
-    QByteArray said;
-    const double elapsed = startService({}, service, &said);
-    QFile status(QStringLiteral("/proc/%1/status").arg(service.processId()));
-    double peakMb = -1;
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                peakMb = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    stopService(service);
-    if (elapsed < 0) {
-        row(QStringLiteral("service start-up on the whole sky"), 1, QStringLiteral("failed"), ms(kStartTargetMs), false,
-            QString::fromUtf8(said.trimmed()));
-        return;
-    }
-    row(QStringLiteral("service start-up on the whole sky"), 1, ms(elapsed), ms(kStartTargetMs),
-        elapsed <= kStartTargetMs, QStringLiteral("fresh process, until it listens"));
-    row(QStringLiteral("service peak memory on the whole sky"), 1, QString::number(peakMb, 'f', 1) + " MB",
-        QString::number(kStartMemoryTargetMb, 'f', 0) + " MB", peakMb >= 0 && peakMb <= kStartMemoryTargetMb,
-        QStringLiteral("VmHWM"));
 }
 } // namespace
 
@@ -217,6 +285,7 @@ int main(int argc, char *argv[])
             std::printf("%s\n", qPrintable(problem));
         measureQueries(sky);
         measureStart();
+        measureWideQueriesAtOnce();
     }
     measureKeptAnswers();
     return 0;

@@ -89,7 +89,7 @@ void Form1::fillCalibrationBoxes(const Mark &marker, double raHours, double decD
     const auto secondsText = [](double seconds) { return QLocale::c().toString(seconds, 'g', 15); };
     int whole = 0, minutes = 0;
     double seconds = 0;
-    SplitSexagesimal(raHours, whole, minutes, seconds);
+    SplitRightAscension(raHours, whole, minutes, seconds);
     Etalo[2]->setText(CStr(whole));
     Etalo[3]->setText(CStr(minutes));
     Etalo[4]->setText(secondsText(seconds));

@@ -21,6 +21,9 @@ void TestCalibration::solve_data()
     // 100 pixels over 0.05 degree on each axis: 2000 pixels per degree.
     QTest::newRow("square") << QList<double>{0, 0, 0, 0, 100, 0, 0.05, 0, 0, 100, 0, 0.05}
                             << 2000.0 * 2000.0 << 2000.0 * 2000.0;
+    // The same stars either side of 0h: right ascensions the short way round.
+    QTest::newRow("either side of 0h") << QList<double>{0, 0, 359.99, 0, 100, 0, 0.04, 0, 0, 100, 359.99, 0.05}
+                                       << 2000.0 * 2000.0 << 2000.0 * 2000.0;
     // Different scales on the two axes, with both axes mixed in each pair.
     QTest::newRow("mixed") << QList<double>{10, 20, 1.0, 2.0, 310, 420, 1.1, 2.1, -90, 520, 0.95, 2.2}
                            << 0.0 << 0.0;

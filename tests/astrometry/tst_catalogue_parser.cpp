@@ -163,6 +163,10 @@ void TestCatalogueParser::rounding_data()
     QTest::newRow("-13.5 to -14") << QByteArray("-13.5") << 1.0 << -14.0;
     QTest::newRow("not a half") << QByteArray("1.26") << 2.0 << 3.0;
     QTest::newRow("leading number only") << QByteArray("7.5xyz") << 1.0 << 8.0;
+    // Right ascensions of a field across 0h, continuous round its centre.
+    QTest::newRow("past 360") << QByteArray("360.25000") << 100.0 << 36025.0;
+    QTest::newRow("below 0") << QByteArray(" -0.10000") << 100.0 << -10.0;
+    QTest::newRow("-100 or less, 4 decimals") << QByteArray("-110.0000") << 100.0 << -11000.0;
 }
 
 void TestCatalogueParser::rounding()

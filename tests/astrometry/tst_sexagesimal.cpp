@@ -12,6 +12,8 @@ private slots:
     void format();
     void split_data();
     void split();
+    void rightAscension_data();
+    void rightAscension();
 };
 
 void TestSexagesimal::format_data()
@@ -58,19 +60,54 @@ void TestSexagesimal::split_data()
     QTest::newRow("infinity has no parts") << -HUGE_VAL << 0 << 0 << std::nan("");
 }
 
-void TestSexagesimal::split()
+namespace {
+// The parts `split` gives for `value` against the row's whole, minutes and
+// seconds.
+void checkParts(void (*split)(double, int &, int &, double &), double value)
 {
-    QFETCH(double, value);
     QFETCH(int, whole);
     QFETCH(int, minutes);
     QFETCH(double, seconds);
     int w = 99, m = 99;
     double s = 99;
-    SplitSexagesimal(value, w, m, s);
+    split(value, w, m, s);
     QCOMPARE(w, whole);
     QCOMPARE(m, minutes);
     QVERIFY2(std::isnan(seconds) ? std::isnan(s) : std::fabs(s - seconds) < 1e-9,
              qPrintable(QString::number(s, 'g', 17)));
+}
+} // namespace
+
+void TestSexagesimal::split()
+{
+    QFETCH(double, value);
+    checkParts(SplitSexagesimal, value);
+}
+
+void TestSexagesimal::rightAscension_data()
+{
+    // As the read-outs show it, and as the calibration boxes take it.
+    QTest::addColumn<double>("hours");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("whole");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("within the day") << 12.5 << "12h30'0''" << 12 << 30 << 0.0;
+    QTest::newRow("east of 0h, past 24h") << 24.01 << "0h0'36''" << 0 << 0 << 36.0;
+    QTest::newRow("west of 0h, below 0") << -0.1 << "23h54'0''" << 23 << 54 << 0.0;
+    QTest::newRow("rounds to 24h") << 23 + 59 / 60.0 + 59.9 / 3600 << "0h0'0''" << 23 << 59 << 59.9;
+    QTest::newRow("seconds round to 60") << 24 - 1e-9 << "0h0'0''" << 0 << 0 << 0.0;
+    QTest::newRow("minus zero") << -0.0 << "0h0'0''" << 0 << 0 << 0.0;
+    QTest::newRow("two turns") << 48.5 << "0h30'0''" << 0 << 30 << 0.0;
+    QTest::newRow("no number") << std::nan("") << "NaN" << 0 << 0 << std::nan("");
+}
+
+void TestSexagesimal::rightAscension()
+{
+    QFETCH(double, hours);
+    QFETCH(QString, text);
+    QCOMPARE(FormatRightAscension(hours), text);
+    checkParts(SplitRightAscension, hours);
 }
 
 QTEST_MAIN(TestSexagesimal)

@@ -66,6 +66,11 @@ void TestPointerReadouts::hoverCaptionAndOverlap()
     QCOMPARE(form.info->text(), QStringLiteral("U1050_00000009 - Mag= 9.1 1h34'50''  -22°1'11''"));
     move(form, 97, 97);
     QCOMPARE(form.info->text(), QStringLiteral("U1050_00000007 - Mag=12.3 1h34'50''  22°1'11''"));
+    // West of 0h, as a field across 0h lists it: shown in the day before.
+    placeStar(form, 11, 200, 200, -0.125, 10, "U1050_00000011", "10.0");
+    move(form, 200, 200);
+    QCOMPARE(form.info->text(), QStringLiteral("U1050_00000011 - Mag=10.0 23h59'30''  10°0'0''"));
+    move(form, 97, 97);
     move(form, 300, 300); // no hit: the caption stays
     QCOMPARE(form.info->text(), QStringLiteral("U1050_00000007 - Mag=12.3 1h34'50''  22°1'11''"));
     QCOMPARE(form.mouseX, 300);
@@ -119,27 +124,34 @@ void TestPointerReadouts::movesBeforeOverlayHideMagnifier()
 void TestPointerReadouts::clickReadout_data()
 {
     QTest::addColumn<bool>("pending");
-    QTest::newRow("plain") << false;
-    QTest::newRow("calibration pending drops no mark") << true;
+    QTest::addColumn<double>("raDeg"); // of the point clicked, as the plate gives it
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << false << 23.7083333333333 << "Clic: 1h34'50''  22°1'11''";
+    QTest::newRow("calibration pending drops no mark") << true << 23.7083333333333 << "Clic: 1h34'50''  22°1'11''";
+    // A plate across 0h gives right ascensions past 360 degrees east of it.
+    QTest::newRow("east of 0h") << false << 360.1 << "Clic: 0h0'24''  22°1'11''";
+    QTest::newRow("rounding to 24h") << false << (23 + 59 / 60.0 + 59.9 / 3600) * 15 << "Clic: 0h0'0''  22°1'11''";
 }
 
 void TestPointerReadouts::clickReadout()
 {
     QFETCH(bool, pending);
+    QFETCH(double, raDeg);
+    QFETCH(QString, line);
     FormFixture f;
     Form1 &form = *f.form;
-    // RA x scaleRa = -x + 1800*23.7083 + ..., Dec x scaleDec = -y + ...
+    // RA x scaleRa = -x + 1800*raDeg + ..., Dec x scaleDec = -y + ...
     // As an accepted solve leaves them, with two scales, so that one taken
     // for the other shows.
     form.readoutScaleRa = 1800;
     form.readoutScaleDec = 2000;
-    const double plate[6] = {-1, 0, 23.7083333333333 * 1800 + 100, 0, -1, 22.0197222222222 * 2000 + 200};
+    const double plate[6] = {-1, 0, raDeg * 1800 + 100, 0, -1, 22.0197222222222 * 2000 + 200};
     std::copy(std::begin(plate), std::end(plate), std::begin(form.readoutPlate));
     form.pickMode = PickMode::Coor;
     form.etaloPending = pending ? 1 : 0;
     move(form, 100, 200);
     form.Picture1_Click();
-    QCOMPARE(form.status->item(0)->text(), QStringLiteral("Clic: 1h34'50''  22°1'11''"));
+    QCOMPARE(form.status->item(0)->text(), line);
     QCOMPARE(form.clicpic[1].Visible, false);
     QCOMPARE(form.etaloPending, pending ? 1 : 0);
 
@@ -215,8 +227,11 @@ void TestPointerReadouts::superEtalonageOnSyntheticField_data()
     QTest::addColumn<double>("scaleDeg");    // true pixels per degree
     QTest::addColumn<double>("rotationDeg");
     QTest::addColumn<bool>("comma");
-    QTest::newRow("2000 px/deg, point") << 2000.0 << 0.0 << false;
-    QTest::newRow("1500 px/deg rotated, comma") << 1500.0 << 2.0 << true;
+    QTest::addColumn<double>("raCentre");    // degrees, as the catalogue gives the field's stars
+    QTest::newRow("2000 px/deg, point") << 2000.0 << 0.0 << false << 23.7;
+    QTest::newRow("1500 px/deg rotated, comma") << 1500.0 << 2.0 << true << 23.7;
+    // Markers either side of 0h: the boxes read 23h59m... and 0h0m...
+    QTest::newRow("across 0h") << 2000.0 << 0.0 << false << 0.0;
 }
 
 void TestPointerReadouts::superEtalonageOnSyntheticField()
@@ -224,10 +239,11 @@ void TestPointerReadouts::superEtalonageOnSyntheticField()
     QFETCH(double, scaleDeg);
     QFETCH(double, rotationDeg);
     QFETCH(bool, comma);
+    QFETCH(double, raCentre);
     ScopedLocale locale(comma ? commaLocale() : pointLocale());
     FormFixture f;
     Form1 &form = *f.form;
-    const double decCentre = 22.0, raCentre = 23.7;
+    const double decCentre = 22.0;
     const double cosDec = std::cos(decCentre * M_PI / 180);
     const double trueRa = scaleDeg * cosDec, trueDec = scaleDeg;
     form.scaleRa = trueRa;

@@ -307,6 +307,11 @@ void TestCatalogueService::recordColumns_data()
     QTest::newRow("usual") << 23.708333 << 22.019722 << 11.24 << " 23.70833" << "+22.01972" << "11.2";
     QTest::newRow("south, small") << 1.5 << -2.25 << 9.0 << "  1.50000" << " -2.25000" << " 9.0";
     QTest::newRow("widest") << 359.999999 << -89.999999 << -9.9 << "360.00000" << "-90.00000" << "-9.9";
+    // Right ascension continuous round a centre near 0h.
+    QTest::newRow("east of 0h, centre before it") << 360.25 << 56.7 << 9.0 << "360.25000" << "+56.70000" << " 9.0";
+    QTest::newRow("west of 0h, centre past it") << -0.1 << 56.7 << 9.0 << " -0.10000" << "+56.70000" << " 9.0";
+    QTest::newRow("far west of 0h, 4 decimals") << -110.00004 << 0.0 << 7.5 << "-110.0000" << " +0.00000" << " 7.5";
+    QTest::newRow("rounding to -100") << -99.999996 << 0.0 << 7.5 << "-100.0000" << " +0.00000" << " 7.5";
 }
 
 void TestCatalogueService::recordColumns()

@@ -1,6 +1,7 @@
 // The service's answers: star list, query, selection and the answer page.
 
 #include "catalogue_service.h"
+#include "regular_file.h"
 
 #include <QFile>
 #include <QLocale>
@@ -113,9 +114,10 @@ std::vector<Star> parseStarList(const QString &text)
 
 std::vector<Star> loadStarList(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StarListError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QFile file;
+    QString why;
+    if (!openRegularFile(file, path, &why))
+        throw StarListError(QStringLiteral("%1: %2").arg(path, why).toStdString());
     try {
         return parseStarList(QString::fromUtf8(file.readAll()));
     } catch (const StarListError &e) {
@@ -197,34 +199,79 @@ double angularDistanceDeg(double ra1Deg, double dec1Deg, double ra2Deg, double d
     return 2 * std::asin(std::min(1.0, std::sqrt(h))) / rad;
 }
 
+ConeTest::ConeTest(const ConeQuery &query)
+    : raDeg_(query.raDeg), decDeg_(query.decDeg), radiusDeg_(query.radiusArcmin / 60), bright_(query.magBright),
+      faint_(query.magFaint), brightFloat_(float(query.magBright)), faintFloat_(float(query.magFaint))
+{
+}
+
+bool ConeTest::holds(double raDeg, double decDeg) const
+{
+    return angularDistanceDeg(raDeg_, decDeg_, raDeg, decDeg) <= radiusDeg_;
+}
+
+Brightest::Brightest(int maxStars) : limit_(size_t(std::clamp(maxStars, 0, kMaxRecords))) {}
+
+void Brightest::offer(double magnitude, size_t index)
+{
+    const std::pair candidate{magnitude, index};
+    if (heap_.size() < limit_) {
+        heap_.push_back(candidate);
+        std::push_heap(heap_.begin(), heap_.end());
+    } else if (limit_ > 0 && candidate < heap_.front()) {
+        std::pop_heap(heap_.begin(), heap_.end());
+        heap_.back() = candidate;
+        std::push_heap(heap_.begin(), heap_.end());
+    }
+}
+
+std::vector<size_t> Brightest::indices() const
+{
+    std::vector<std::pair<double, size_t>> sorted = heap_;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<size_t> kept;
+    kept.reserve(sorted.size());
+    for (const auto &entry : sorted)
+        kept.push_back(entry.second);
+    return kept;
+}
+
 std::vector<Star> selectStars(const std::vector<Star> &stars, const ConeQuery &query)
 {
+    const ConeTest test(query);
+    Brightest brightest(query.maxStars);
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (test.magnitudeIn(stars[i].magnitude) && test.holds(stars[i].raDeg, stars[i].decDeg))
+            brightest.offer(stars[i].magnitude, i);
     std::vector<Star> chosen;
-    const double radiusDeg = query.radiusArcmin / 60;
-    for (const Star &s : stars) {
-        if (s.magnitude < query.magBright || s.magnitude > query.magFaint)
-            continue;
-        if (angularDistanceDeg(query.raDeg, query.decDeg, s.raDeg, s.decDeg) <= radiusDeg)
-            chosen.push_back(s);
-    }
-    keepBrightest(chosen, query.maxStars);
+    for (const size_t i : brightest.indices())
+        chosen.push_back(stars[i]);
     return chosen;
 }
 
 void keepBrightest(std::vector<Star> &stars, int maxStars)
 {
     std::stable_sort(stars.begin(), stars.end(), [](const Star &a, const Star &b) { return a.magnitude < b.magnitude; });
-    const size_t limit = size_t(std::min(maxStars, kMaxRecords));
+    const size_t limit = size_t(std::clamp(maxStars, 0, kMaxRecords));
     if (stars.size() > limit)
         stars.resize(limit);
+}
+
+double raNear(double raDeg, double centreDeg)
+{
+    const double turns = std::floor((raDeg - (centreDeg - 180)) / 360);
+    return turns == 0 ? raDeg : raDeg - turns * 360;
 }
 
 QByteArray formatRecord(int number, const Star &star)
 {
     const QString dec = (star.decDeg < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
                         QString::number(std::fabs(star.decDeg), 'f', 5);
+    QString ra = QString::number(star.raDeg, 'f', 5);
+    if (ra.size() > 9)
+        ra = QString::number(star.raDeg, 'f', 4);
     QString record = QString::number(number).rightJustified(4) + u' ' + star.id.leftJustified(kIdWidth, u' ', true) +
-                     u' ' + QString::number(star.raDeg, 'f', 5).rightJustified(9) + u' ' + dec.rightJustified(9) +
+                     u' ' + ra.rightJustified(9) + u' ' + dec.rightJustified(9) +
                      u' ' + QString::number(star.magnitude, 'f', 1).rightJustified(4);
     record = record.leftJustified(65, u' ', true);
     return record.toLatin1() + '\n';

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -32,6 +33,14 @@ constexpr size_t kMaxBodyBytes = 4096;
 // The most connections served at the same time; beyond it they wait their
 // turn, each for at most the request deadline behind an idle one.
 constexpr size_t kMaxWorkers = 256;
+// Blocks this large or larger are mapped on their own, and an arena keeps at
+// most about twice as much free at its top (the allocator's defaults, kept
+// fixed).
+constexpr int kMmapThresholdBytes = 128 * 1024;
+// After an answer this large, the free memory of every arena is given back
+// to the system, not only that at the arenas' tops.
+constexpr qsizetype kTrimAfterBytes = 64 * 1024;
+thread_local bool trimAfterConnection = false;
 
 // One thread per connection being served, started when a connection finds
 // every thread busy and kept for later ones: connections that send nothing
@@ -178,6 +187,10 @@ private:
         const bool ok = process_request(stream, true, closed, nullptr);
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
+        if (trimAfterConnection) {
+            trimAfterConnection = false;
+            ::malloc_trim(0);
+        }
         return ok;
     }
 };
@@ -248,8 +261,16 @@ Service::Service(Sky sky) : impl_(std::make_unique<Impl>())
         const std::lock_guard lock(impl->mutex);
         if (impl->answerLogger)
             impl->answerLogger(target, answer.source);
+        trimAfterConnection = answer.body.size() >= kTrimAfterBytes;
     });
     impl->server.new_task_queue = [] { return new GrowingPool(kMaxWorkers); };
+    // Each worker thread may allocate from an arena of its own. By default
+    // the allocator raises its thresholds after a large block is freed, and
+    // then keeps a few megabytes in every arena once the answers of a burst
+    // of wide queries are sent; fixed thresholds give large blocks back at
+    // once and keep each arena small.
+    ::mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kMmapThresholdBytes);
     impl->server.set_payload_max_length(kMaxBodyBytes);
     // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which
     // would let a second service silently share a fixed port.

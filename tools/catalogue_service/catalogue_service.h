@@ -21,7 +21,9 @@
 //
 //   columns  1-4   running number, right-aligned
 //            6-19  identifier, padded with blanks
-//           21-29  right ascension, degrees, 5 decimals
+//           21-29  right ascension, degrees, 5 decimals, continuous round
+//                  the query's centre (-0.10000 or 360.25000 for a field
+//                  across 0h; 4 decimals from -100 down)
 //           31-39  declination, degrees with its sign, 5 decimals
 //           41-44  magnitude, 1 decimal
 //           45-65  blanks
@@ -83,6 +85,38 @@ std::optional<ConeQuery> parseConeQuery(const QByteArray &query, QString *error 
 // Great-circle distance between two positions, degrees.
 double angularDistanceDeg(double ra1Deg, double dec1Deg, double ra2Deg, double dec2Deg);
 
+// Whether a star answers one query: within its cone, and between its two
+// magnitude limits (both included).
+class ConeTest {
+public:
+    explicit ConeTest(const ConeQuery &query);
+    bool holds(double raDeg, double decDeg) const;
+    // A list's magnitudes are compared as they are given.
+    bool magnitudeIn(double magnitude) const { return magnitude >= bright_ && magnitude <= faint_; }
+    // The whole sky's are floats: the limits are brought to that precision,
+    // so that a star of 12.100 is in at a limit of 12.1.
+    bool magnitudeIn(float magnitude) const { return magnitude >= brightFloat_ && magnitude <= faintFloat_; }
+
+private:
+    double raDeg_, decDeg_, radiusDeg_, bright_, faint_;
+    float brightFloat_, faintFloat_;
+};
+
+// The brightest of the candidates offered, at most maxStars of them (and
+// never more than 9999): it holds no more than that many at any time,
+// however many are offered. Equal magnitudes keep the order of `index`.
+class Brightest {
+public:
+    explicit Brightest(int maxStars);
+    void offer(double magnitude, size_t index);
+    // The indices kept, brightest first.
+    std::vector<size_t> indices() const;
+
+private:
+    size_t limit_;
+    std::vector<std::pair<double, size_t>> heap_; // the faintest on top
+};
+
 // The stars that answer the query, in the order they are written.
 std::vector<Star> selectStars(const std::vector<Star> &stars, const ConeQuery &query);
 // Sorts `stars` brightest first (equal magnitudes keep their order) and keeps
@@ -92,22 +126,25 @@ void keepBrightest(std::vector<Star> &stars, int maxStars);
 class SkyIndex;
 class OnlineSky;
 
-// The smallest cap round a list's stars, near enough: centred on their mean
-// direction and reaching the farthest of them. A list without stars covers
-// nothing.
+// Where a list's stars lie, for the service's log: their mean direction and
+// the distance to the farthest of them (180 for stars all round the sky).
+// A list without stars has a radius of -1.
 struct Area {
     double raDeg = 0;
     double decDeg = 0;
     double radiusDeg = -1;
-    bool contains(double raDeg, double decDeg) const;
 };
 Area areaOf(const std::vector<Star> &stars);
 
-// Where the answers come from. Each star list answers the queries whose
-// centre lies within its area (the first such list, in the order they were
-// added); the online sky (online_sky.h), when there is one, every other
-// query it can; the whole sky all the rest. Without a whole sky, the first
-// list answers them, as a lone list always has.
+// Where the answers come from. Each star list answers the queries centred
+// where its stars are, in a cell of about the query's size that holds one of
+// them (sky_cells.h; the first such list, in the order they were added); the
+// online sky (online_sky.h), when there is one, every other query it can; the
+// whole sky all the rest. Without a whole sky, the first list answers them,
+// as a lone list always has. Whatever answers, right ascension runs on
+// continuously round the query's centre: each star's is brought within 180
+// degrees of it (so it may be below 0 or 360 and beyond), and a field across
+// 0h keeps its neighbours.
 class Sky {
 public:
     static Sky ofList(std::vector<Star> stars);
@@ -122,18 +159,20 @@ public:
     std::vector<Star> select(const ConeQuery &query, QString *source = nullptr) const;
 
 private:
-    struct List {
-        std::vector<Star> stars;
-        Area area;
-        QString name;
-    };
+    struct List;
     std::vector<Star> answerFrom(const ConeQuery &query, QString *source) const;
     std::vector<std::shared_ptr<const List>> lists_;
     std::shared_ptr<const SkyIndex> wholeSky_;
     std::shared_ptr<OnlineSky> online_;
 };
 
+// A right ascension brought within 180 degrees of `centreDeg`, in
+// [centre - 180, centre + 180), by whole turns; unchanged when it lies there.
+double raNear(double raDeg, double centreDeg);
+
 // One record of the answer (65 characters and a line feed); `number` from 1.
+// A right ascension of -100 or less (a field of several degrees round 0h)
+// takes 4 decimals, to keep its 9 columns.
 QByteArray formatRecord(int number, const Star &star);
 // The answer page listing `stars` in order.
 QByteArray answerPage(const std::vector<Star> &stars);

@@ -3,8 +3,8 @@
 //                   [--cache DIR]
 //
 // Answers the program's catalogue query until interrupted: from each star
-// list (format in catalogue_service.h) for the queries centred within the
-// area its stars cover; with --online, every other query from VizieR's ASU
+// list (format in catalogue_service.h) for the queries centred where its
+// stars are (sky_cells.h); with --online, every other query from VizieR's ASU
 // server at URL (online_sky.h), each usable answer kept in the --cache
 // folder for later queries, which it answers without the network (also
 // without --online); and from the whole sky (the Tycho-2 index files,

@@ -2,6 +2,8 @@
 
 #include "sky_index.h"
 #include "online_sky.h"
+#include "regular_file.h"
+#include "sky_cells.h"
 #include "star_extract.h"
 
 #include <QDir>
@@ -117,8 +119,14 @@ Table needTable(fitsfile *file, const char *column, long width)
 template <typename Entry>
 std::vector<Entry> readFile(const QString &path, uint32_t fileNumber)
 {
-    if (!QFile::exists(path))
-        throw FileError{QStringLiteral("no such file")};
+    {
+        // cfitsio would wait on a named pipe, and call an unreadable file
+        // "not a FITS file".
+        QFile file;
+        QString why;
+        if (!openRegularFile(file, path, &why))
+            throw FileError{why};
+    }
     fitsfile *opened = nullptr;
     int status = 0;
     // The disk variant: a file name is never read as cfitsio's own syntax.
@@ -294,36 +302,27 @@ std::vector<Star> SkyIndex::select(const ConeQuery &query) const
             raRanges = {{low, high}};
     }
 
-    std::vector<size_t> chosen;
+    // Positions and magnitudes only while scanning: identifiers are made for
+    // the stars kept, however wide the cone.
+    const ConeTest test(query);
+    Brightest brightest(query.maxStars);
     const int firstBand = bandOf(query.decDeg - radiusDeg), lastBand = bandOf(query.decDeg + radiusDeg);
     for (int band = firstBand; band <= lastBand; ++band) {
         const auto begin = stars_.begin() + std::ptrdiff_t(bandStart_[size_t(band)]);
         const auto end = stars_.begin() + std::ptrdiff_t(bandStart_[size_t(band) + 1]);
         for (const auto &[low, high] : raRanges) {
             auto it = std::lower_bound(begin, end, low, [](const Entry &e, double ra) { return e.raDeg < ra; });
-            for (; it != end && it->raDeg <= high; ++it) {
-                if (it->magnitude < query.magBright || it->magnitude > query.magFaint)
-                    continue;
-                if (angularDistanceDeg(query.raDeg, query.decDeg, it->raDeg, it->decDeg) <= radiusDeg)
-                    chosen.push_back(size_t(it - stars_.begin()));
-            }
+            for (; it != end && it->raDeg <= high; ++it)
+                if (test.magnitudeIn(it->magnitude) && test.holds(it->raDeg, it->decDeg))
+                    brightest.offer(it->magnitude, size_t(it - stars_.begin()));
         }
     }
-    // Index order first, so that equal magnitudes keep it.
-    std::sort(chosen.begin(), chosen.end());
     std::vector<Star> answer;
-    answer.reserve(chosen.size());
-    for (const size_t i : chosen) {
+    for (const size_t i : brightest.indices()) {
         const Entry &e = stars_[i];
         answer.push_back({skyStarId(e.raDeg, e.decDeg), e.raDeg, e.decDeg, double(e.magnitude)});
     }
-    keepBrightest(answer, query.maxStars);
     return answer;
-}
-
-bool Area::contains(double ra, double dec) const
-{
-    return radiusDeg >= 0 && angularDistanceDeg(raDeg, decDeg, ra, dec) <= radiusDeg + 1e-9;
 }
 
 Area areaOf(const std::vector<Star> &stars)
@@ -352,6 +351,12 @@ Area areaOf(const std::vector<Star> &stars)
     return area;
 }
 
+struct Sky::List {
+    std::vector<Star> stars;
+    SkyCells cells;
+    QString name;
+};
+
 Sky Sky::ofList(std::vector<Star> stars)
 {
     Sky sky;
@@ -362,7 +367,7 @@ Sky Sky::ofList(std::vector<Star> stars)
 void Sky::addList(std::vector<Star> stars, const QString &name)
 {
     auto list = std::make_shared<List>();
-    list->area = areaOf(stars);
+    list->cells = SkyCells(stars);
     list->stars = std::move(stars);
     list->name = name;
     lists_.push_back(std::move(list));
@@ -377,6 +382,8 @@ std::vector<Star> Sky::select(const ConeQuery &query, QString *source) const
 {
     QString from;
     std::vector<Star> stars = answerFrom(query, &from);
+    for (Star &s : stars)
+        s.raDeg = raNear(s.raDeg, query.raDeg);
     if (source)
         *source = from;
     return stars;
@@ -391,7 +398,7 @@ std::vector<Star> Sky::answerFrom(const ConeQuery &query, QString *source) const
         return selectStars(list.stars, query);
     };
     for (const std::shared_ptr<const List> &list : lists_)
-        if (list->area.contains(query.raDeg, query.decDeg))
+        if (list->cells.holds(query))
             return fromList(*list);
     if (online_) {
         QString unavailable;
@@ -415,6 +422,22 @@ void Sky::setOnline(std::shared_ptr<OnlineSky> online)
     online_ = std::move(online);
 }
 
+namespace {
+// A list's stars in one line of the log: how many, round where, how far.
+QString describeList(const std::vector<Star> &stars)
+{
+    const Area area = areaOf(stars);
+    return QStringLiteral("%1 %2 round RA %3 Dec %4%5, the farthest %6 deg away; it answers the queries centred "
+                          "where its stars are")
+        .arg(stars.size())
+        .arg(stars.size() == 1 ? QStringLiteral("star") : QStringLiteral("stars"))
+        .arg(area.raDeg, 0, 'f', 3)
+        .arg(area.decDeg < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(std::fabs(area.decDeg), 0, 'f', 3)
+        .arg(area.radiusDeg, 0, 'f', 2);
+}
+} // namespace
+
 std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths, const QString &indexFolder,
                            QStringList *said)
 {
@@ -425,7 +448,9 @@ std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths,
     int lists = 0;
     for (const QString &path : starPaths) {
         try {
-            sky.addList(loadStars(path), path);
+            std::vector<Star> stars = loadStars(path);
+            *said << QStringLiteral("%1: %2").arg(path, describeList(stars));
+            sky.addList(std::move(stars), path);
             ++lists;
         } catch (const StarListError &e) {
             *said << QString::fromUtf8(e.what()) + QStringLiteral(" (left out)");
@@ -449,7 +474,8 @@ std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths,
         }
     }
     if (lists == 0 && !sky.hasWholeSky()) {
-        *said << QStringLiteral("nothing to serve: no star list given and no usable index file");
+        *said << QStringLiteral("nothing to serve: %1 and no usable index file")
+                     .arg(starPaths.isEmpty() ? QStringLiteral("no star list given") : QStringLiteral("no usable star list"));
         return std::nullopt;
     }
     return sky;

@@ -1,6 +1,7 @@
 // Catalogue extracts (CSV, TSV) read as star lists.
 
 #include "star_extract.h"
+#include "regular_file.h"
 #include "sky_index.h"
 
 #include <QFile>
@@ -198,15 +199,25 @@ std::vector<Star> parseExtract(const QString &text, const QString &name)
 
 std::vector<Star> loadStars(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StarListError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QFile file;
+    QString why;
+    if (!openRegularFile(file, path, &why))
+        throw StarListError(QStringLiteral("%1: %2").arg(path, why).toStdString());
     const QString text = QString::fromUtf8(file.readAll());
+    std::vector<Star> stars;
+    const bool extract = isExtract(path, text);
     try {
-        return isExtract(path, text) ? parseExtract(text, path) : parseStarList(text);
+        stars = extract ? parseExtract(text, path) : parseStarList(text);
     } catch (const StarListError &e) {
         throw StarListError(path.toStdString() + ": " + e.what());
     }
+    // Such a list would answer its fields with nothing.
+    if (stars.empty())
+        throw StarListError(QStringLiteral("%1: no usable star: %2")
+                                .arg(path, extract ? QStringLiteral("no row with a position and a magnitude")
+                                                   : QStringLiteral("no star line"))
+                                .toStdString());
+    return stars;
 }
 
 } // namespace catalogue
