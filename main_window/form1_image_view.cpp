@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 
 #include "platform/dialogs.h"
+#include "platform/image_bytes.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 
@@ -56,8 +57,7 @@ bool beyondImageLimit(QImageReader &reader)
     const QImage::Format format = reader.imageFormat();
     if (format != QImage::Format_Invalid)
         bitsPerPixel = std::max(bitsPerPixel, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    const qint64 bytes = qint64(size.width()) * qint64(size.height()) * (bitsPerPixel / 8);
-    return bytes > qint64(kImageLimitMegabytes) * 1024 * 1024;
+    return !imageBytesWithin(size, bitsPerPixel / 8, qint64(kImageLimitMegabytes) * 1024 * 1024);
 }
 
 // The reader's failure in the interface's own words.
