@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -109,8 +110,12 @@ void Form1::Loadimg_Click()
 
     // Reloading the same picture, under whatever name, keeps its plate. A
     // plate or markers of another picture would read out false positions:
-    // they are dropped until a solve is accepted on this one.
-    shownImage = QFileInfo(path).canonicalFilePath();
+    // they are dropped until a solve is accepted on this one, and the star
+    // read out on it leaves the "Info:" line.
+    const QString loaded = QFileInfo(path).canonicalFilePath();
+    if (loaded != shownImage)
+        info->clear();
+    shownImage = loaded;
     if (plateImage && *plateImage != shownImage) {
         plateImage.reset();
         solutionValid = false;
