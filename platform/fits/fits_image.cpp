@@ -3,6 +3,8 @@
 
 #include "platform/fits/fits_image.h"
 
+#include "platform/fits/fits_header_check.h"
+
 #include <fitsio.h>
 
 #include <algorithm>
@@ -67,14 +69,23 @@ struct Layout {
     bool tileCompressed = false; // a table of compressed tiles (ZIMAGE = T), as fpack writes
 };
 
+// Whether cfitsio may move to the header after the current one.
+bool nextHeaderSound(fitsfile *file, const QByteArray &bytes)
+{
+    LONGLONG headStart = 0, dataStart = 0, nextStart = 0;
+    int status = 0;
+    return fits_get_hduaddrll(file, &headStart, &dataStart, &nextStart, &status) == 0
+        && extensionHeaderSound(bytes, nextStart);
+}
+
 // Moves to the first header holding an image of at least two axes, none of
 // them empty, and gives its first plane's size. cfitsio presents a
 // tile-compressed image as an image, of its own size (ZNAXISn).
-std::optional<Layout> findImage(fitsfile *file)
+std::optional<Layout> findImage(fitsfile *file, const QByteArray &bytes)
 {
     for (int h = 0; h < kMaxHeaders; ++h) {
         int status = 0;
-        if (h > 0 && fits_movrel_hdu(file, 1, nullptr, &status) != 0)
+        if (h > 0 && (!nextHeaderSound(file, bytes) || fits_movrel_hdu(file, 1, nullptr, &status) != 0))
             return std::nullopt;
         int type = 0;
         if (fits_get_hdu_type(file, &type, &status) != 0)
@@ -152,7 +163,7 @@ std::optional<QSize> frameSize(const QByteArray &bytes)
     MemoryFile memory(bytes);
     if (!memory.file)
         return std::nullopt;
-    const std::optional<Layout> layout = findImage(memory.file);
+    const std::optional<Layout> layout = findImage(memory.file, bytes);
     if (!layout)
         return std::nullopt;
     return clippedSize(*layout);
@@ -165,7 +176,7 @@ QImage readFrame(const QByteArray &bytes, SizeCheck canAllocate)
     MemoryFile memory(bytes);
     if (!memory.file)
         return {};
-    const std::optional<Layout> layout = findImage(memory.file);
+    const std::optional<Layout> layout = findImage(memory.file, bytes);
     if (!layout || layout->width > INT_MAX || layout->height > INT_MAX)
         return {};
     const QSize size = clippedSize(*layout);

@@ -79,14 +79,18 @@ std::vector<double> tallValues()
 }
 const QList<int> kTallBottomUp = QList<int>(3 * 1998, 0) + kBottomUp;
 
-// The file with one header card's value replaced.
-QByteArray withCard(QByteArray file, const char *keyword, long long value)
+// The file with one header card replaced.
+QByteArray withCard(QByteArray file, const char *keyword, const QByteArray &card)
 {
     const QByteArray key = QByteArray(keyword).leftJustified(8, ' ') + "= ";
     for (qsizetype at = 0; at + 80 <= file.size(); at += 80)
         if (file.mid(at, 10) == key)
-            return file.replace(at, 80, fitsCard(keyword, value));
+            return file.replace(at, 80, card.leftJustified(80, ' ', true));
     return {};
+}
+QByteArray withCard(const QByteArray &file, const char *keyword, long long value)
+{
+    return withCard(file, keyword, fitsCard(keyword, value));
 }
 
 } // namespace
@@ -142,6 +146,12 @@ void TestFitsImage::loadsFrame_data()
         << "frame.fits.fz" << fitsCompressed(RICE_1, USHORT_IMG, 3, 2, kValues, false) << kBottomUp << none;
     QTest::newRow("tile-compressed, truncated") << "frame.fits" << rice.left(2 * 2880 + 20) << QList<int>{}
                                                 << invalid;
+    // cfitsio divides by the tile's size as soon as it reaches the header.
+    QTest::newRow("tile-compressed, tiles of 0 rows") << "frame.fits.fz" << withCard(rice, "ZTILE2", 0)
+                                                      << QList<int>{} << invalid;
+    // cfitsio copies a column's name into a field shorter than the card.
+    QTest::newRow("tile-compressed, column name filling its card")
+        << "frame.fits.fz" << withCard(rice, "TTYPE1", "TTYPE1  =" + QByteArray(71, 'A')) << QList<int>{} << invalid;
 
     // Writers may leave the last block short; cfitsio alone would read past the file's end.
     QTest::newRow("last block unpadded") << "frame.fits" << sixteen.left(2880 + 12) << kBottomUp << none;
