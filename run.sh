@@ -22,21 +22,33 @@ while [ $# -gt 0 ]; do
   shift
 done
 bash scripts/install_deps.sh astrometry-data-tycho2-07-littleendian
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Only what is run here; ./test.sh builds the tests and the benchmarks.
-cmake --build build -j"$(nproc)" --target sidelune catalogue_service sample_sky
+# Another user of a built copy may not write build/: what is built is started.
+writable=false
+{ [ -w build ] && { [ ! -e build/CMakeCache.txt ] || [ -w build/CMakeCache.txt ]; }; } && writable=true
+{ [ ! -e build ] && [ -w . ]; } && writable=true
+if $writable; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Only what is run here; ./test.sh builds the tests and the benchmarks.
+  cmake --build build -j"$(nproc)" --target sidelune catalogue_service sample_sky
+elif [ ! -x build/sidelune ] || [ ! -x build/tools/catalogue_service/catalogue_service ]; then
+  echo "run.sh: cannot write $PWD/build to build the program, and it holds no built program" >&2
+  exit 1
+fi
 
 program_folder=build
 sample=build/sample-sky
-if [ ! -f "$sample/sample.pam" ]; then
+if $writable && [ ! -f "$sample/sample.pam" ]; then
   ./build/tools/sample_sky/sample_sky --out "$sample" >/dev/null
 fi
 # The project names its image relative to the program's folder. Never replace
 # a job or optical configurations the user saved.
 for file in sample.jpg sample.pam config.cfg; do
-  [ -f "$program_folder/$file" ] || cp "$sample/$file" "$program_folder/"
+  [ -f "$program_folder/$file" ] || ! $writable || cp "$sample/$file" "$program_folder/"
 done
 
+log=build/catalogue_service.log
+$writable || log=$(mktemp "${TMPDIR:-/tmp}/catalogue_service.XXXXXX.log")
+$writable || echo "run.sh: build/ is read-only; the catalogue service logs to $log" >&2
 host=$(sed -n 's/^CATALOGUE_HOST:STRING=//p' build/CMakeCache.txt)
 port=${host##*:}
 # Catalogue extracts the user keeps in catalogues/ (CSV or TSV, as catalogue
@@ -56,7 +68,7 @@ if [ ${#online[@]} -gt 0 ] || [ -d "$kept" ]; then
   cache=(--cache "$kept")
 fi
 ./build/tools/catalogue_service/catalogue_service "${lists[@]}" --stars "$sample/stars.txt" --port "$port" \
-  "${online[@]}" "${cache[@]}" >build/catalogue_service.log 2>&1 &
+  "${online[@]}" "${cache[@]}" >"$log" 2>&1 &
 service=$!
 trap 'kill "$service" 2>/dev/null || true' EXIT
 

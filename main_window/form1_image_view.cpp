@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 
 #include "platform/dialogs.h"
+#include "platform/image_bytes.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -56,8 +58,7 @@ bool beyondImageLimit(QImageReader &reader)
     const QImage::Format format = reader.imageFormat();
     if (format != QImage::Format_Invalid)
         bitsPerPixel = std::max(bitsPerPixel, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    const qint64 bytes = qint64(size.width()) * qint64(size.height()) * (bitsPerPixel / 8);
-    return bytes > qint64(kImageLimitMegabytes) * 1024 * 1024;
+    return !imageBytesWithin(size, bitsPerPixel / 8, qint64(kImageLimitMegabytes) * 1024 * 1024);
 }
 
 // The reader's failure in the interface's own words.
@@ -109,8 +110,12 @@ void Form1::Loadimg_Click()
 
     // Reloading the same picture, under whatever name, keeps its plate. A
     // plate or markers of another picture would read out false positions:
-    // they are dropped until a solve is accepted on this one.
-    shownImage = QFileInfo(path).canonicalFilePath();
+    // they are dropped until a solve is accepted on this one, and the star
+    // read out on it leaves the "Info:" line.
+    const QString loaded = QFileInfo(path).canonicalFilePath();
+    if (loaded != shownImage)
+        info->clear();
+    shownImage = loaded;
     if (plateImage && *plateImage != shownImage) {
         plateImage.reset();
         solutionValid = false;

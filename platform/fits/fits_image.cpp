@@ -3,6 +3,8 @@
 
 #include "platform/fits/fits_image.h"
 
+#include "platform/fits/fits_header_check.h"
+
 #include <fitsio.h>
 
 #include <algorithm>
@@ -64,15 +66,26 @@ private:
 struct Layout {
     long long width = 0, height = 0;
     int bytesPerPixel = 0;
+    bool tileCompressed = false; // a table of compressed tiles (ZIMAGE = T), as fpack writes
 };
 
+// Whether cfitsio may move to the header after the current one.
+bool nextHeaderSound(fitsfile *file, const QByteArray &bytes)
+{
+    LONGLONG headStart = 0, dataStart = 0, nextStart = 0;
+    int status = 0;
+    return fits_get_hduaddrll(file, &headStart, &dataStart, &nextStart, &status) == 0
+        && extensionHeaderSound(bytes, nextStart);
+}
+
 // Moves to the first header holding an image of at least two axes, none of
-// them empty, and gives its first plane's size.
-std::optional<Layout> findImage(fitsfile *file)
+// them empty, and gives its first plane's size. cfitsio presents a
+// tile-compressed image as an image, of its own size (ZNAXISn).
+std::optional<Layout> findImage(fitsfile *file, const QByteArray &bytes)
 {
     for (int h = 0; h < kMaxHeaders; ++h) {
         int status = 0;
-        if (h > 0 && fits_movrel_hdu(file, 1, nullptr, &status) != 0)
+        if (h > 0 && (!nextHeaderSound(file, bytes) || fits_movrel_hdu(file, 1, nullptr, &status) != 0))
             return std::nullopt;
         int type = 0;
         if (fits_get_hdu_type(file, &type, &status) != 0)
@@ -89,7 +102,8 @@ std::optional<Layout> findImage(fitsfile *file)
             return std::nullopt;
         if (std::any_of(axes.begin(), axes.begin() + naxis, [](LONGLONG n) { return n < 1; }))
             return std::nullopt;
-        return Layout{axes[0], axes[1], std::abs(bitpix) / 8};
+        const bool compressed = fits_is_compressed_image(file, &status) != 0;
+        return Layout{axes[0], axes[1], std::abs(bitpix) / 8, compressed};
     }
     return std::nullopt;
 }
@@ -97,6 +111,32 @@ std::optional<Layout> findImage(fitsfile *file)
 QSize clippedSize(const Layout &layout)
 {
     return {int(std::min<long long>(layout.width, INT_MAX)), int(std::min<long long>(layout.height, INT_MAX))};
+}
+
+// Whether the current header's data lie within the bytes, so that a truncated
+// file is refused before anything is allocated (cfitsio would read the
+// missing end as zeros). A compressed image's data are its table of tiles
+// and the heap behind it.
+bool dataWithin(fitsfile *file, const Layout &layout, long long available)
+{
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    int status = 0;
+    if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0)
+        return false;
+    long long dataBytes = 0, end = 0;
+    if (layout.tileCompressed) {
+        LONGLONG rowBytes = -1, rows = -1, heapBytes = -1;
+        fits_read_key(file, TLONGLONG, "NAXIS1", &rowBytes, nullptr, &status);
+        fits_read_key(file, TLONGLONG, "NAXIS2", &rows, nullptr, &status);
+        fits_read_key(file, TLONGLONG, "PCOUNT", &heapBytes, nullptr, &status);
+        if (status != 0 || rowBytes < 0 || rows < 0 || heapBytes < 0
+            || __builtin_mul_overflow(rowBytes, rows, &dataBytes)
+            || __builtin_add_overflow(dataBytes, heapBytes, &dataBytes))
+            return false;
+    } else if (__builtin_mul_overflow(layout.width * layout.height, std::max(layout.bytesPerPixel, 1), &dataBytes)) {
+        return false;
+    }
+    return !__builtin_add_overflow(dataStart, dataBytes, &end) && end <= available;
 }
 
 // Whether the header asks for the first row at the top.
@@ -123,7 +163,7 @@ std::optional<QSize> frameSize(const QByteArray &bytes)
     MemoryFile memory(bytes);
     if (!memory.file)
         return std::nullopt;
-    const std::optional<Layout> layout = findImage(memory.file);
+    const std::optional<Layout> layout = findImage(memory.file, bytes);
     if (!layout)
         return std::nullopt;
     return clippedSize(*layout);
@@ -136,26 +176,22 @@ QImage readFrame(const QByteArray &bytes, SizeCheck canAllocate)
     MemoryFile memory(bytes);
     if (!memory.file)
         return {};
-    const std::optional<Layout> layout = findImage(memory.file);
+    const std::optional<Layout> layout = findImage(memory.file, bytes);
     if (!layout || layout->width > INT_MAX || layout->height > INT_MAX)
         return {};
     const QSize size = clippedSize(*layout);
     if (canAllocate && !canAllocate(size))
         return {};
-    // A plane that lies beyond the bytes is a truncated file, refused before
-    // anything is allocated (cfitsio would read the missing end as zeros).
-    const long long pixels = layout->width * layout->height;
-    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
-    int status = 0;
-    if (pixels > (long long)bytes.size()
-        || fits_get_hduaddrll(memory.file, &headStart, &dataStart, &dataEnd, &status) != 0
-        || dataStart + pixels * layout->bytesPerPixel > (long long)bytes.size())
+    if (!dataWithin(memory.file, *layout, bytes.size()))
         return {};
+    // Both sides are at most INT_MAX: no overflow.
+    const long long pixels = layout->width * layout->height;
     std::vector<float> values(static_cast<size_t>(pixels));
     std::vector<LONGLONG> first(kMaxAxes, 1);
     // Undefined pixels (BLANK, or NaN in floating-point data) read as NaN.
     float undefined = std::numeric_limits<float>::quiet_NaN();
     int anyUndefined = 0;
+    int status = 0;
     if (fits_read_pixll(memory.file, TFLOAT, first.data(), pixels, &undefined, values.data(), &anyUndefined,
                         &status)
         != 0)

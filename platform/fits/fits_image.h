@@ -1,9 +1,10 @@
 #pragma once
 // FITS frames as the image box shows them: the first image of the file (the
-// primary one, or else the first image extension), its first plane when it is
-// a cube, in grey, with the first row at the bottom unless ROWORDER says
-// TOP-DOWN, and stretched between the frame's own background and maximum so
-// that the sky, the faint stars and the shape of the star cores all show.
+// primary one, or else the first image extension, a tile-compressed one as
+// fpack writes included), its first plane when it is a cube, in grey, with
+// the first row at the bottom unless ROWORDER says TOP-DOWN, and stretched
+// between the frame's own background and maximum so that the sky, the faint
+// stars and the shape of the star cores all show.
 
 #include <QByteArray>
 #include <QImage>

@@ -3,6 +3,7 @@
 // every program with the core library.
 
 #include "platform/fits/fits_image.h"
+#include "platform/image_bytes.h"
 
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
@@ -19,7 +20,7 @@ constexpr qint64 kHeaderPeek = 2880 * 64;
 bool withinAllocationLimit(QSize size)
 {
     const qint64 limitMb = QImageReader::allocationLimit();
-    return limitMb <= 0 || qint64(size.width()) * size.height() * 4 <= limitMb * 1024 * 1024;
+    return limitMb <= 0 || imageBytesWithin(size, 4, qint64(limitMb) * 1024 * 1024);
 }
 
 class FitsImageHandler : public QImageIOHandler {

@@ -33,6 +33,7 @@ private slots:
     void captionKey_data();
     void captionKey();
     void captionWithoutLanguageFile();
+    void shippedManual_data();
     void shippedManual();
 };
 
@@ -222,18 +223,32 @@ void TestHelpWindow::captionWithoutLanguageFile()
     QCOMPARE(tip->windowTitle(), QStringLiteral("Aide"));
 }
 
+void TestHelpWindow::shippedManual_data()
+{
+    QTest::addColumn<QString>("passage");
+    // Accents written as \'hh in the document's code page come out right.
+    QTest::newRow("chapter 1") << QStringLiteral("Ce que fait Sidelune");
+    QTest::newRow("chapter 3") << QStringLiteral("Le déroulement d'un travail");
+    QTest::newRow("chapter 4") << QStringLiteral("Les étalonnages");
+    QTest::newRow("chapter 5") << QStringLiteral("Les fichiers");
+    QTest::newRow("FITS among the formats") << QStringLiteral("TIFF ou FITS (.fit, .fits, .fts");
+    QTest::newRow("the catalogue's three sources") << QStringLiteral("D'où vient le catalogue");
+    // A configuration kept on one field gave no solution on a field 25° further north.
+    QTest::newRow("Corr Asd for each field") << QStringLiteral("Corr Asd = Corr Dec × cos δ");
+    QTest::newRow("a configuration holds at its declination")
+        << QStringLiteral("n'est juste que pour la déclinaison à laquelle elle a été faite");
+}
+
 void TestHelpWindow::shippedManual()
 {
+    QFETCH(QString, passage);
     const QString path = QFINDTESTDATA("../../resources/aide.rtf");
     QVERIFY2(!path.isEmpty(), "resources/aide.rtf not found");
     QTextDocument document;
     loadRtfFile(path, document);
     const QString text = document.toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("Sidelune\n")));
-    // Accents written as \'hh in the document's code page come out right.
-    for (const QString &heading : {QStringLiteral("Ce que fait Sidelune"), QStringLiteral("Le déroulement d'un travail"),
-                                   QStringLiteral("Les étalonnages"), QStringLiteral("Les fichiers")})
-        QVERIFY2(text.contains(heading), qPrintable(heading));
+    QVERIFY2(text.contains(passage), qPrintable(passage));
     QVERIFY(!text.contains(u'\\'));
     QVERIFY(!text.contains(u'{'));
     QVERIFY(!text.contains(QChar(QChar::ReplacementCharacter)));

@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -68,6 +69,30 @@ QByteArray inExtension()
         + fitsData(16, kValues);
 }
 
+// The frame's two rows under 1998 rows of sky at 0: 3 x 2000 pixels, more
+// bytes than its tile-compressed file holds. Shown, the sky rows lie above.
+std::vector<double> tallValues()
+{
+    std::vector<double> values = kValues;
+    values.resize(3 * 2000, 0);
+    return values;
+}
+const QList<int> kTallBottomUp = QList<int>(3 * 1998, 0) + kBottomUp;
+
+// The file with one header card replaced.
+QByteArray withCard(QByteArray file, const char *keyword, const QByteArray &card)
+{
+    const QByteArray key = QByteArray(keyword).leftJustified(8, ' ') + "= ";
+    for (qsizetype at = 0; at + 80 <= file.size(); at += 80)
+        if (file.mid(at, 10) == key)
+            return file.replace(at, 80, card.leftJustified(80, ' ', true));
+    return {};
+}
+QByteArray withCard(const QByteArray &file, const char *keyword, long long value)
+{
+    return withCard(file, keyword, fitsCard(keyword, value));
+}
+
 } // namespace
 
 void TestFitsImage::loadsFrame_data()
@@ -110,6 +135,23 @@ void TestFitsImage::loadsFrame_data()
                                         << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'BOTTOM-UP'")})
                                         << kBottomUp << none;
     QTest::newRow("image in the first extension") << "frame.fits" << inExtension() << kBottomUp << none;
+    // As fpack writes them, in one tile so the file holds fewer bytes than
+    // the pixels; .fits is read by its suffix, .fz by its content.
+    const QByteArray rice = fitsCompressed(RICE_1, SHORT_IMG, 3, 2000, tallValues(), true);
+    QTest::newRow("RICE tile-compressed, .fits") << "frame.fits" << rice << kTallBottomUp << none;
+    QTest::newRow("GZIP tile-compressed, 16-bit unsigned, .fits.fz")
+        << "frame.fits.fz" << fitsCompressed(GZIP_1, USHORT_IMG, 3, 2000, tallValues(), true) << kTallBottomUp
+        << none;
+    QTest::newRow("RICE in tiles of rows, .fits.fz")
+        << "frame.fits.fz" << fitsCompressed(RICE_1, USHORT_IMG, 3, 2, kValues, false) << kBottomUp << none;
+    QTest::newRow("tile-compressed, truncated") << "frame.fits" << rice.left(2 * 2880 + 20) << QList<int>{}
+                                                << invalid;
+    // cfitsio divides by the tile's size as soon as it reaches the header.
+    QTest::newRow("tile-compressed, tiles of 0 rows") << "frame.fits.fz" << withCard(rice, "ZTILE2", 0)
+                                                      << QList<int>{} << invalid;
+    // cfitsio copies a column's name into a field shorter than the card.
+    QTest::newRow("tile-compressed, column name filling its card")
+        << "frame.fits.fz" << withCard(rice, "TTYPE1", "TTYPE1  =" + QByteArray(71, 'A')) << QList<int>{} << invalid;
 
     // Writers may leave the last block short; cfitsio alone would read past the file's end.
     QTest::newRow("last block unpadded") << "frame.fits" << sixteen.left(2880 + 12) << kBottomUp << none;
@@ -125,6 +167,19 @@ void TestFitsImage::loadsFrame_data()
     // Gigapixels announced: refused from the header, before any data is read.
     QTest::newRow("bomb: 1000000 x 1000000")
         << "frame.fits" << fitsHeader(simple(16, 2) << fitsCard("NAXIS1", 1000000) << fitsCard("NAXIS2", 1000000))
+        << QList<int>{} << int(FailureCode::ImageTooLarge);
+    // Sizes whose byte count overflows 64 bits.
+    QTest::newRow("bomb: 2000000000 x 2000000000")
+        << "frame.fits"
+        << fitsHeader(simple(16, 2) << fitsCard("NAXIS1", 2000000000) << fitsCard("NAXIS2", 2000000000))
+        << QList<int>{} << int(FailureCode::ImageTooLarge);
+    QTest::newRow("bomb: 1e18 x 1e18")
+        << "frame.fits"
+        << fitsHeader(simple(16, 2) << fitsCard("NAXIS1", 1000000000000000000) << fitsCard("NAXIS2", 1000000000000000000))
+        << QList<int>{} << int(FailureCode::ImageTooLarge);
+    // The compressed frame's own size is refused before anything is decompressed.
+    QTest::newRow("bomb: tile-compressed 2000000000 x 2000000000")
+        << "frame.fits.fz" << withCard(withCard(rice, "ZNAXIS1", 2000000000), "ZNAXIS2", 2000000000)
         << QList<int>{} << int(FailureCode::ImageTooLarge);
     // Within the limit, but far more pixels than the file holds bytes.
     QTest::newRow("bomb within the limit, no data")
@@ -160,10 +215,11 @@ void TestFitsImage::loadsFrame()
     drawStarField(5, 4, {}).save(f.path(QStringLiteral("before.png")));
     form.txt_url->setText(QStringLiteral("before.png"));
     form.Loadimg_Click();
+    QVERIFY(!file.isEmpty());
     writeFile(f.path(name), file);
     form.txt_url->setText(name);
 
-    form.Loadimg_Click();
+    form.Loadimg->click();
 
     if (grey.isEmpty()) {
         QCOMPARE(f.dialogs.messages(), QStringList{name + QStringLiteral(": ") + failureDescription(FailureCode(failure))});
@@ -173,7 +229,7 @@ void TestFitsImage::loadsFrame()
     }
     QCOMPARE(f.dialogs.messages(), QStringList{});
     QVERIFY(form.imageLoaded);
-    QCOMPARE(form.Picture1->size(), QSize(3, 2));
+    QCOMPARE(form.Picture1->size(), QSize(3, int(grey.size()) / 3));
     QCOMPARE(shownGrey(form), grey);
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtEndian>
@@ -110,11 +111,17 @@ void TestImageView::loadPlacesImage_data()
     QTest::addColumn<bool>("absolute");
     QTest::addColumn<QString>("name"); // its suffix chooses the format written
     QTest::addColumn<QSize>("size");
-    QTest::newRow("relative to the program's folder") << false << QStringLiteral("near.png") << QSize(321, 123);
-    QTest::newRow("absolute path") << true << QStringLiteral("far.png") << QSize(321, 123);
-    QTest::newRow("TIFF frame, as camera software writes") << false << QStringLiteral("frame.tif") << QSize(321, 123);
+    QTest::addColumn<bool>("alreadyShown"); // else another picture was shown before
+    QTest::newRow("relative to the program's folder") << false << QStringLiteral("near.png") << QSize(321, 123)
+                                                      << false;
+    QTest::newRow("absolute path") << true << QStringLiteral("far.png") << QSize(321, 123) << false;
+    QTest::newRow("TIFF frame, as camera software writes") << false << QStringLiteral("frame.tif") << QSize(321, 123)
+                                                           << false;
     // 140 MB once decoded at 32 bits, past Qt's default limit of 128 MB.
-    QTest::newRow("7000 x 5000 CCD frame") << false << QStringLiteral("big.png") << QSize(7000, 5000);
+    QTest::newRow("7000 x 5000 CCD frame") << false << QStringLiteral("big.png") << QSize(7000, 5000) << false;
+    // As "2-Etoiles" and "3-Calcul" reload it: the star read out on it stays.
+    QTest::newRow("the picture shown, loaded again") << false << QStringLiteral("near.png") << QSize(321, 123)
+                                                     << true;
 }
 
 void TestImageView::loadPlacesImage()
@@ -122,6 +129,7 @@ void TestImageView::loadPlacesImage()
     QFETCH(bool, absolute);
     QFETCH(QString, name);
     QFETCH(QSize, size);
+    QFETCH(bool, alreadyShown);
     FormFixture f;
     Form1 &form = *f.form;
     QTemporaryDir elsewhere;
@@ -139,7 +147,13 @@ void TestImageView::loadPlacesImage()
         QVERIFY2(writer.write(drawStarField(size.width(), size.height(), {{30, 40, 200, 1.5}})),
                  qPrintable(writer.errorString()));
     }
-    form.txt_url->setText(absolute ? file : name);
+    const QString typed = absolute ? file : name;
+    drawStarField(50, 40, {}).save(f.path(QStringLiteral("before.png")));
+    form.txt_url->setText(alreadyShown ? typed : QStringLiteral("before.png"));
+    form.Loadimg_Click();
+    const QString starCaption = QStringLiteral("U1050_00000001 - Mag=12.5 5h40'12''  +23°12'3''");
+    form.info->setText(starCaption); // a star hovered on the picture shown
+    form.txt_url->setText(typed);
 
     form.Picture1->move(-30, -40);
     form.clicpic[2] = {12.5f, 20, 16, true};
@@ -158,6 +172,8 @@ void TestImageView::loadPlacesImage()
     QCOMPARE(form.star[7].Top, 50.0f);
     QVERIFY(form.star[7].Visible);
     QCOMPARE(form.zoom->pos(), QPoint(5, 6));
+    // A star of another picture is no star of this one.
+    QCOMPARE(form.info->text(), alreadyShown ? starCaption : QString());
 }
 
 void TestImageView::loadFailureKeepsOldPicture_data()

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QtEndian>
+#include <cstdlib>
 #include <cstring>
+#include <fitsio.h>
 #include <vector>
 
 namespace testing {
@@ -79,6 +81,38 @@ inline QByteArray fits16BitFrame(int width, int height, const std::vector<double
             stored[size_t(height - 1 - y) * size_t(width) + size_t(x)]
                 = topRowFirst[size_t(y) * size_t(width) + size_t(x)] - 32768;
     return fitsImage(16, width, height, stored, {fitsCard("BZERO", 32768), fitsCard("BSCALE", 1)});
+}
+
+// The frame tile-compressed as fpack writes it, by cfitsio itself: an empty
+// primary header, then the image as a compressed table (ZIMAGE = T).
+// imageType is SHORT_IMG or USHORT_IMG, compression RICE_1 or
+// GZIP_1; tiles of whole rows, or the whole frame in one tile. The values are
+// physical ones, first stored row first.
+inline QByteArray fitsCompressed(int compression, int imageType, int width, int height,
+                                 const std::vector<double> &values, bool oneTile)
+{
+    size_t size = 2880;
+    void *memory = std::malloc(size);
+    fitsfile *file = nullptr;
+    int status = 0;
+    long axes[2] = {width, height};
+    long tile[2] = {width, oneTile ? height : 1};
+    fits_create_memfile(&file, &memory, &size, 2880, std::realloc, &status);
+    fits_set_compression_type(file, compression, &status);
+    fits_set_tile_dim(file, 2, tile, &status);
+    fits_create_img(file, imageType, 2, axes, &status);
+    // cfitsio writes a compressed image only from values of its own type.
+    if (imageType == USHORT_IMG) {
+        std::vector<unsigned short> typed(values.begin(), values.end());
+        fits_write_img(file, TUSHORT, 1, LONGLONG(typed.size()), typed.data(), &status);
+    } else {
+        std::vector<short> typed(values.begin(), values.end());
+        fits_write_img(file, TSHORT, 1, LONGLONG(typed.size()), typed.data(), &status);
+    }
+    fits_close_file(file, &status);
+    QByteArray bytes = status == 0 ? QByteArray(static_cast<const char *>(memory), qsizetype(size)) : QByteArray();
+    std::free(memory);
+    return bytes;
 }
 
 } // namespace testing
