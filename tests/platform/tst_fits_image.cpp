@@ -2,8 +2,8 @@
 // files it refuses.
 
 #include "astrometry/star_pick.h"
+#include "main_window/solve_fixture.h"
 #include "platform/failure.h"
-#include "solve_fixture.h"
 #include "support/fits_frames.h"
 #include "support/test_support.h"
 
