@@ -123,6 +123,24 @@ void TestFitsImage::loadsFrame_data()
                                    << QList<int>{120, 147, 255, 0, 0, 85} << none;
     }
     {
+        std::vector<double> values = kValues;
+        // cfitsio reads an infinity as undefined, like NaN: shown black, and
+        // the stretch of the others is unchanged.
+        values[1] = std::numeric_limits<double>::infinity();
+        QTest::newRow("+Inf pixel") << "frame.fits" << fitsImage(-32, 3, 2, values)
+                                    << QList<int>{140, 161, 255, 0, 0, 114} << none;
+    }
+    {
+        // Below the 1st percentile: black, without pulling the background down.
+        std::vector<double> values = tallValues();
+        values[3 * 1000 + 1] = -1000;
+        QTest::newRow("dead pixel below the background") << "frame.fits" << fitsImage(16, 3, 2000, values)
+                                                         << kTallBottomUp << none;
+    }
+    // Nothing to stretch: shown, all black.
+    QTest::newRow("constant frame") << "frame.fits" << fitsImage(16, 3, 2, std::vector<double>(6, 500))
+                                    << QList<int>(6, 0) << none;
+    {
         std::vector<double> cube = kValues;
         cube.insert(cube.end(), 6, 5000);
         QTest::newRow("cube: its first plane") << "frame.fits" << fitsImage(16, 3, 2, cube, {}, 2) << kBottomUp
@@ -130,6 +148,10 @@ void TestFitsImage::loadsFrame_data()
     }
     QTest::newRow("ROWORDER TOP-DOWN") << "frame.fits"
                                        << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'TOP-DOWN'")})
+                                       << kTopDown << none;
+    // Writers differ in case; the reader takes any.
+    QTest::newRow("ROWORDER top-down") << "frame.fits"
+                                       << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'top-down'")})
                                        << kTopDown << none;
     QTest::newRow("ROWORDER BOTTOM-UP") << "frame.fits"
                                         << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'BOTTOM-UP'")})
