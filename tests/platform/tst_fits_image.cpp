@@ -175,7 +175,8 @@ void TestFitsImage::loadsFrame_data()
     QTest::newRow("tile-compressed, column name filling its card")
         << "frame.fits.fz" << withCard(rice, "TTYPE1", "TTYPE1  =" + QByteArray(71, 'A')) << QList<int>{} << invalid;
 
-    // Writers may leave the last block short; cfitsio alone would read past the file's end.
+    // Writers may leave the last block short; cfitsio alone would read past the
+    // file's end. Only ASan sees that read: scripts/fuzz.sh runs this table under it.
     QTest::newRow("last block unpadded") << "frame.fits" << sixteen.left(2880 + 12) << kBottomUp << none;
     QTest::newRow("truncated data") << "frame.fits" << sixteen.left(2880 + 7) << QList<int>{} << invalid;
     {
