@@ -129,6 +129,11 @@ void TestFitsImage::loadsFrame_data()
         values[1] = std::numeric_limits<double>::infinity();
         QTest::newRow("+Inf pixel") << "frame.fits" << fitsImage(-32, 3, 2, values)
                                     << QList<int>{140, 161, 255, 0, 0, 114} << none;
+        // Beyond a float's range, a double reaches the stretch as +Inf: white,
+        // and no level of the others'.
+        values[1] = 1e300;
+        QTest::newRow("BITPIX -64, a pixel beyond a float") << "frame.fits" << fitsImage(-64, 3, 2, values)
+                                                            << QList<int>{140, 161, 255, 0, 255, 114} << none;
     }
     {
         // Below the 1st percentile: black, without pulling the background down.
