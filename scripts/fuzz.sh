@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, in fuzz-build/) and runs each one for
-# the given number of seconds (default 30). Not part of the test command.
+# Builds the libFuzzer targets (clang, in fuzz-build/), runs the FITS tests
+# built with the same sanitizers, then each target for the given number of
+# seconds (default 30). Not part of the test command.
 #   scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,12 @@ bash scripts/install_deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B fuzz-build -DSIDELUNE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build fuzz-build -j4
 status=0
+# The FITS reader's table under the sanitizers: a read past the end of its
+# bytes, or a NaN made a grey level, fails only here.
+echo "== tst_fits_image"
+if ! QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 fuzz-build/tests/tst_fits_image -silent; then
+  status=1
+fi
 for target in fuzz-build/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"

@@ -30,14 +30,14 @@ constexpr qsizetype kBlock = 2880; // FITS files are whole blocks of this many b
 // cfitsio's view of bytes in memory, closed when it goes out of scope.
 class MemoryFile {
 public:
-    explicit MemoryFile(const QByteArray &bytes) : bytes(bytes)
+    explicit MemoryFile(const QByteArray &contents) : bytes(contents)
     {
         // cfitsio reads whole blocks from memory, past the end of a file cut
         // inside one: the bytes are made whole blocks (a copy only then).
-        if (this->bytes.size() % kBlock != 0)
-            this->bytes.append(QByteArray(kBlock - this->bytes.size() % kBlock, '\0'));
-        data = const_cast<char *>(this->bytes.constData());
-        size = size_t(this->bytes.size());
+        if (bytes.size() % kBlock != 0)
+            bytes.append(QByteArray(kBlock - bytes.size() % kBlock, '\0'));
+        data = const_cast<char *>(bytes.constData());
+        size = size_t(bytes.size());
         int status = 0;
         // Read-only: cfitsio neither writes into nor reallocates the bytes.
         if (fits_open_memfile(&file, "frame", READONLY, &data, &size, 0, nullptr, &status) != 0)

@@ -2,8 +2,8 @@
 // files it refuses.
 
 #include "astrometry/star_pick.h"
+#include "main_window/solve_fixture.h"
 #include "platform/failure.h"
-#include "solve_fixture.h"
 #include "support/fits_frames.h"
 #include "support/test_support.h"
 
@@ -123,6 +123,29 @@ void TestFitsImage::loadsFrame_data()
                                    << QList<int>{120, 147, 255, 0, 0, 85} << none;
     }
     {
+        std::vector<double> values = kValues;
+        // cfitsio reads an infinity as undefined, like NaN: shown black, and
+        // the stretch of the others is unchanged.
+        values[1] = std::numeric_limits<double>::infinity();
+        QTest::newRow("+Inf pixel") << "frame.fits" << fitsImage(-32, 3, 2, values)
+                                    << QList<int>{140, 161, 255, 0, 0, 114} << none;
+        // Beyond a float's range, a double reaches the stretch as +Inf: white,
+        // and no level of the others'.
+        values[1] = 1e300;
+        QTest::newRow("BITPIX -64, a pixel beyond a float") << "frame.fits" << fitsImage(-64, 3, 2, values)
+                                                            << QList<int>{140, 161, 255, 0, 255, 114} << none;
+    }
+    {
+        // Below the 1st percentile: black, without pulling the background down.
+        std::vector<double> values = tallValues();
+        values[3 * 1000 + 1] = -1000;
+        QTest::newRow("dead pixel below the background") << "frame.fits" << fitsImage(16, 3, 2000, values)
+                                                         << kTallBottomUp << none;
+    }
+    // Nothing to stretch: shown, all black.
+    QTest::newRow("constant frame") << "frame.fits" << fitsImage(16, 3, 2, std::vector<double>(6, 500))
+                                    << QList<int>(6, 0) << none;
+    {
         std::vector<double> cube = kValues;
         cube.insert(cube.end(), 6, 5000);
         QTest::newRow("cube: its first plane") << "frame.fits" << fitsImage(16, 3, 2, cube, {}, 2) << kBottomUp
@@ -130,6 +153,10 @@ void TestFitsImage::loadsFrame_data()
     }
     QTest::newRow("ROWORDER TOP-DOWN") << "frame.fits"
                                        << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'TOP-DOWN'")})
+                                       << kTopDown << none;
+    // Writers differ in case; the reader takes any.
+    QTest::newRow("ROWORDER top-down") << "frame.fits"
+                                       << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'top-down'")})
                                        << kTopDown << none;
     QTest::newRow("ROWORDER BOTTOM-UP") << "frame.fits"
                                         << fitsImage(16, 3, 2, kValues, {fitsCard("ROWORDER", "'BOTTOM-UP'")})
@@ -153,7 +180,8 @@ void TestFitsImage::loadsFrame_data()
     QTest::newRow("tile-compressed, column name filling its card")
         << "frame.fits.fz" << withCard(rice, "TTYPE1", "TTYPE1  =" + QByteArray(71, 'A')) << QList<int>{} << invalid;
 
-    // Writers may leave the last block short; cfitsio alone would read past the file's end.
+    // Writers may leave the last block short; cfitsio alone would read past the
+    // file's end. Only ASan sees that read: scripts/fuzz.sh runs this table under it.
     QTest::newRow("last block unpadded") << "frame.fits" << sixteen.left(2880 + 12) << kBottomUp << none;
     QTest::newRow("truncated data") << "frame.fits" << sixteen.left(2880 + 7) << QList<int>{} << invalid;
     {
