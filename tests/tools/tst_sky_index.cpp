@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace catalogue;
@@ -45,6 +46,29 @@ const std::vector<IndexStar> kFileA = {{132.75, 11.82, 9.5f}, {132.80, 11.85, 10
 const std::vector<IndexStar> kFileB = {{132.75 + 0.5 * kArcsec / std::cos(11.82 * M_PI / 180), 11.82, 9.6f},
                                        {132.70, 11.80, 8.1f}};
 
+// The stars written in a file of readFiles' table, by its kind; none for
+// the kinds that are no index file.
+std::vector<IndexStar> starsOf(const QString &kind)
+{
+    std::vector<IndexStar> stars;
+    if (kind == u"B")
+        return kFileB;
+    if (kind == u"A" || kind == u"truncated" || kind == u"locked" || kind == u"skewed" || kind == u"extra magnitudes")
+        stars = kFileA;
+    if (kind == u"skewed")
+        stars[1].vectorLength = 0.9;
+    if (kind == u"NaN" || kind == u"99+") {
+        // The star A shares with B has no usable magnitude here.
+        stars = kFileA;
+        stars[0].magnitude = kind == u"NaN" ? std::numeric_limits<float>::quiet_NaN() : 99.95f;
+    }
+    if (kind == u"2 apart") // 2" east of B's shared star
+        stars = {{kFileB[0].raDeg + 2 * kArcsec / std::cos(11.82 * M_PI / 180), 11.82, 9.4f}};
+    if (kind == u"pair") // a close double, 0.5" apart
+        stars = {{132.78, 11.83, 11.0f}, {132.78 + 0.5 * kArcsec / std::cos(11.83 * M_PI / 180), 11.83, 11.5f}};
+    return stars;
+}
+
 ConeQuery cone(double ra, double dec, double radiusArcmin, double magFaint = 13, int maxStars = 5000)
 {
     ConeQuery q;
@@ -70,7 +94,10 @@ void TestSkyIndex::readFiles_data()
     // Each file: "A" or "B" above, "garbage" (not FITS), "truncated" (A cut
     // in its data), "missing" (not there), "pipe" (a named pipe, which no
     // one writes), "under a file" (a path through a plain file), "locked"
-    // (A, unreadable to its owner).
+    // (A, unreadable to its owner), "skewed" (A with a vector of length 0.9),
+    // "extra magnitudes" (A with one more MAG_VT row than stars), "NaN" and
+    // "99+" (A with that magnitude for the star it shares with B), "2 apart"
+    // (a star 2" from B's shared star), "pair" (two stars 0.5" apart).
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QList<double>>("magnitudes"); // of the field's answer
     QTest::addColumn<QStringList>("problems");     // "file: the start of what is said of it"
@@ -91,6 +118,17 @@ void TestSkyIndex::readFiles_data()
                                          << QStringList{"under a file: cannot be read (Not a directory)"};
     QTest::newRow("no permission") << QStringList{"locked", "B"} << QList<double>{8.1, 9.6}
                                    << QStringList{"locked: cannot be read (Permission denied)"};
+    QTest::newRow("a vector off the sphere") << QStringList{"skewed", "B"} << QList<double>{8.1, 9.6}
+                                             << QStringList{"skewed: star 2 is not a direction on the sky"};
+    QTest::newRow("more magnitudes than stars") << QStringList{"extra magnitudes", "B"} << QList<double>{8.1, 9.6}
+                                                << QStringList{"extra magnitudes: 3 magnitudes for 2 stars"};
+    // Left out when read, such a star hides no other file's star.
+    QTest::newRow("NaN magnitude") << QStringList{"NaN", "B"} << QList<double>{8.1, 9.6, 10.2} << QStringList{};
+    QTest::newRow("magnitude beyond 99.9") << QStringList{"99+", "B"} << QList<double>{8.1, 9.6, 10.2} << QStringList{};
+    QTest::newRow("2\" apart in two files") << QStringList{"2 apart", "B"} << QList<double>{8.1, 9.4, 9.6}
+                                            << QStringList{};
+    QTest::newRow("close pair in one file") << QStringList{"pair", "B"} << QList<double>{8.1, 9.6, 11.0, 11.5}
+                                            << QStringList{};
 }
 
 void TestSkyIndex::readFiles()
@@ -106,8 +144,8 @@ void TestSkyIndex::readFiles()
     for (const QString &kind : files) {
         const QString path = pathOf(kind);
         paths << path;
-        if (kind == u"A" || kind == u"B" || kind == u"truncated" || kind == u"locked")
-            QVERIFY(testing::writeIndexFile(path, kind == u"B" ? kFileB : kFileA));
+        if (const std::vector<IndexStar> stars = starsOf(kind); !stars.empty())
+            QVERIFY(testing::writeIndexFile(path, stars, kind == u"extra magnitudes" ? 1 : 0));
         if (kind == u"pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (kind == u"under a file") {
@@ -150,8 +188,8 @@ void TestSkyIndex::readFiles()
     // Positions come back within a thousandth of an arc-second.
     for (const Star &s : answer) {
         bool written = false;
-        for (const std::vector<IndexStar> *file : {&kFileA, &kFileB})
-            for (const IndexStar &w : *file)
+        for (const QString &kind : files)
+            for (const IndexStar &w : starsOf(kind))
                 written = written || angularDistanceDeg(s.raDeg, s.decDeg, w.raDeg, w.decDeg) < 1e-3 * kArcsec;
         QVERIFY(written);
     }
