@@ -160,7 +160,8 @@ void TestCatalogueDownload::failedDownloadIsSaid_data()
 {
     // "stopped", "bad query", what a test server answers ("/..."), what a
     // listener outside HTTP answers ("raw:..."), or why the answer cannot be
-    // written ("folder in its place", "full disk")
+    // written ("folder in its place", "full disk"); "stopped, folder in its
+    // place": both
     QTest::addColumn<QString>("service");
     QTest::addColumn<int>("user");
     QTest::addColumn<QString>("reason"); // %1: the host asked, %2: the answer file
@@ -170,6 +171,9 @@ void TestCatalogueDownload::failedDownloadIsSaid_data()
         << "raw:SSH-2.0-OpenSSH_9.2p1\r\n" << int(Waits) << "réponse incorrecte du service";
     QTest::newRow("answer cannot be written") << "folder in its place" << int(Waits)
                                               << "réponse non enregistrée (%2) : Erreur d'accès au chemin/fichier";
+    // The failed transfer is the first cause.
+    QTest::newRow("no service, and the answer cannot be written")
+        << "stopped, folder in its place" << int(Waits) << "aucun serveur ne répond (%1)";
     QTest::newRow("full disk") << "full disk" << int(Waits) << "réponse non enregistrée (%2) : Disque plein";
     // A program folder the user cannot write: the older answer can be neither
     // replaced nor emptied.
@@ -190,7 +194,7 @@ void TestCatalogueDownload::failedDownloadIsSaid()
     QFETCH(QString, reason);
     Job job(fieldStars(), {{QStringLiteral("data.txt"), QByteArray(3000, 'x')}});
     RawServer hostile(service.startsWith(u'/') ? service.toStdString() : "/body");
-    if (service == QStringLiteral("stopped"))
+    if (service.startsWith(QStringLiteral("stopped")))
         job.catalogue.stop();
     else if (service == QStringLiteral("bad query"))
         job.form.txt_ra[0]->setText(QStringLiteral("x"));
@@ -241,11 +245,11 @@ void TestCatalogueDownload::failedDownloadIsSaid()
     // The service answers, but the answer cannot be written where it goes.
     SmallDisk disk;
     const bool readOnly = service == QStringLiteral("read-only");
-    const bool unwritable =
-        service == QStringLiteral("folder in its place") || service == QStringLiteral("full disk") || readOnly;
+    const bool folderInItsPlace = service.endsWith(QStringLiteral("folder in its place"));
+    const bool unwritable = folderInItsPlace || service == QStringLiteral("full disk") || readOnly;
     if (unwritable)
         job.catalogue.pointAt(job.form);
-    if (service == QStringLiteral("folder in its place")) {
+    if (folderInItsPlace) {
         QVERIFY(QFile::remove(answerPath(job.f)));
         QVERIFY(QDir(job.f.folder.path()).mkdir(QStringLiteral("data.txt")));
     } else if (service == QStringLiteral("full disk")) {

@@ -59,6 +59,10 @@ void TestCatalogueQuery::url_data()
         << ra << "+" << QStringList{"22", "01", "11,5"} << "2000.0" << "20,5" << "13,5"
         << start + "2000.0&chart=0&ra=1+34+50&dec=22+01+11,5&object=&radmax=20.5"
                    "&magbright=0&magfaint=13.5.&format=2&sort=mr&nout=5000";
+    QTest::newRow("comma in the RA seconds")
+        << QStringList{"1", "34", "50,5"} << "+" << dec << "2000.0" << "20" << "13"
+        << start + "2000.0&chart=0&ra=1+34+50,5&dec=22+01+11&object=&radmax=20"
+                   "&magbright=0&magfaint=13.&format=2&sort=mr&nout=5000";
     QTest::newRow("all empty") << QStringList{"", "", ""} << "+" << QStringList{"", "", ""} << "" << "" << ""
                                << start + "&chart=0&ra=++&dec=++&object=&radmax="
                                           "&magbright=0&magfaint=.&format=2&sort=mr&nout=5000";
@@ -138,6 +142,9 @@ void TestCatalogueQuery::failedTransferGivesEmptyFile_data()
                                     << "réponse incorrecte du service";
     QTest::newRow("header line without a colon") << "raw:HTTP/1.1 200 OK\r\nno colon\r\n\r\nU" << false
                                                  << "réponse incorrecte du service";
+    // Any other failure is named by libcurl's code: 61, an unknown encoding.
+    QTest::newRow("unknown transfer encoding") << "raw:HTTP/1.1 200 OK\r\nTransfer-Encoding: foo\r\n\r\nU" << false
+                                               << "erreur de transfert 61";
     QTest::newRow("blank in the host") << "http://127.0.0 .1:1/x" << false << "adresse refusée (http://127.0.0 .1:1/x)";
     QTest::newRow("not http") << "file:///etc/passwd" << false << "adresse refusée (file:///etc/passwd)";
     QTest::newRow("empty host") << "http:///skycat" << false << "aucun serveur ne répond (http:///skycat)";

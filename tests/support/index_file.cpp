@@ -25,7 +25,7 @@ bool table(fitsfile *file, const char *column, const char *form, long rows, int 
 }
 } // namespace
 
-bool writeIndexFile(const QString &path, const std::vector<IndexStar> &stars)
+bool writeIndexFile(const QString &path, const std::vector<IndexStar> &stars, int extraMagnitudes)
 {
     QFile::remove(path);
     fitsfile *file = nullptr;
@@ -58,13 +58,15 @@ bool writeIndexFile(const QString &path, const std::vector<IndexStar> &stars)
         const double v[3] = {std::cos(s.decDeg * rad) * std::cos(s.raDeg * rad),
                              std::cos(s.decDeg * rad) * std::sin(s.raDeg * rad), std::sin(s.decDeg * rad)};
         for (const double c : v)
-            littleEndian(uint64_t(std::llround((c - minimum) * scale)), 4, data);
+            littleEndian(uint64_t(std::llround((c * s.vectorLength - minimum) * scale)), 4, data);
         mags.push_back(s.magnitude);
     }
     if (table(file, "kdtree_data_stars", "12A", rows, status) && rows > 0)
         fits_write_tblbytes(file, 1, 1, data.size(), data.data(), &status);
-    if (table(file, "MAG_VT", "1E", rows, status) && rows > 0)
-        fits_write_col(file, TFLOAT, 1, 1, 1, rows, mags.data(), &status);
+    mags.resize(mags.size() + size_t(extraMagnitudes), 10.0f);
+    const long magnitudeRows = long(mags.size());
+    if (table(file, "MAG_VT", "1E", magnitudeRows, status) && magnitudeRows > 0)
+        fits_write_col(file, TFLOAT, 1, 1, 1, magnitudeRows, mags.data(), &status);
     fits_close_file(file, &status);
     return status == 0;
 }

@@ -14,9 +14,12 @@ struct IndexStar {
     double raDeg = 0;
     double decDeg = 0;
     float magnitude = 0;
+    // The length of the star's vector, at most 1: shorter makes a damaged file.
+    double vectorLength = 1;
 };
 
-// False when the file cannot be written.
-bool writeIndexFile(const QString &path, const std::vector<IndexStar> &stars);
+// False when the file cannot be written. `extraMagnitudes` more rows in
+// MAG_VT than stars make a damaged file.
+bool writeIndexFile(const QString &path, const std::vector<IndexStar> &stars, int extraMagnitudes = 0);
 
 } // namespace testing

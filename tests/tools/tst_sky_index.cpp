@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace catalogue;
@@ -45,6 +46,29 @@ const std::vector<IndexStar> kFileA = {{132.75, 11.82, 9.5f}, {132.80, 11.85, 10
 const std::vector<IndexStar> kFileB = {{132.75 + 0.5 * kArcsec / std::cos(11.82 * M_PI / 180), 11.82, 9.6f},
                                        {132.70, 11.80, 8.1f}};
 
+// The stars written in a file of readFiles' table, by its kind; none for
+// the kinds that are no index file.
+std::vector<IndexStar> starsOf(const QString &kind)
+{
+    std::vector<IndexStar> stars;
+    if (kind == u"B")
+        return kFileB;
+    if (kind == u"A" || kind == u"truncated" || kind == u"locked" || kind == u"skewed" || kind == u"extra magnitudes")
+        stars = kFileA;
+    if (kind == u"skewed")
+        stars[1].vectorLength = 0.9;
+    if (kind == u"NaN" || kind == u"99+") {
+        // The star A shares with B has no usable magnitude here.
+        stars = kFileA;
+        stars[0].magnitude = kind == u"NaN" ? std::numeric_limits<float>::quiet_NaN() : 99.95f;
+    }
+    if (kind == u"2 apart") // 2" east of B's shared star
+        stars = {{kFileB[0].raDeg + 2 * kArcsec / std::cos(11.82 * M_PI / 180), 11.82, 9.4f}};
+    if (kind == u"pair") // a close double, 0.5" apart
+        stars = {{132.78, 11.83, 11.0f}, {132.78 + 0.5 * kArcsec / std::cos(11.83 * M_PI / 180), 11.83, 11.5f}};
+    return stars;
+}
+
 ConeQuery cone(double ra, double dec, double radiusArcmin, double magFaint = 13, int maxStars = 5000)
 {
     ConeQuery q;
@@ -70,7 +94,10 @@ void TestSkyIndex::readFiles_data()
     // Each file: "A" or "B" above, "garbage" (not FITS), "truncated" (A cut
     // in its data), "missing" (not there), "pipe" (a named pipe, which no
     // one writes), "under a file" (a path through a plain file), "locked"
-    // (A, unreadable to its owner).
+    // (A, unreadable to its owner), "skewed" (A with a vector of length 0.9),
+    // "extra magnitudes" (A with one more MAG_VT row than stars), "NaN" and
+    // "99+" (A with that magnitude for the star it shares with B), "2 apart"
+    // (a star 2" from B's shared star), "pair" (two stars 0.5" apart).
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QList<double>>("magnitudes"); // of the field's answer
     QTest::addColumn<QStringList>("problems");     // "file: the start of what is said of it"
@@ -91,6 +118,17 @@ void TestSkyIndex::readFiles_data()
                                          << QStringList{"under a file: cannot be read (Not a directory)"};
     QTest::newRow("no permission") << QStringList{"locked", "B"} << QList<double>{8.1, 9.6}
                                    << QStringList{"locked: cannot be read (Permission denied)"};
+    QTest::newRow("a vector off the sphere") << QStringList{"skewed", "B"} << QList<double>{8.1, 9.6}
+                                             << QStringList{"skewed: star 2 is not a direction on the sky"};
+    QTest::newRow("more magnitudes than stars") << QStringList{"extra magnitudes", "B"} << QList<double>{8.1, 9.6}
+                                                << QStringList{"extra magnitudes: 3 magnitudes for 2 stars"};
+    // Left out when read, such a star hides no other file's star.
+    QTest::newRow("NaN magnitude") << QStringList{"NaN", "B"} << QList<double>{8.1, 9.6, 10.2} << QStringList{};
+    QTest::newRow("magnitude beyond 99.9") << QStringList{"99+", "B"} << QList<double>{8.1, 9.6, 10.2} << QStringList{};
+    QTest::newRow("2\" apart in two files") << QStringList{"2 apart", "B"} << QList<double>{8.1, 9.4, 9.6}
+                                            << QStringList{};
+    QTest::newRow("close pair in one file") << QStringList{"pair", "B"} << QList<double>{8.1, 9.6, 11.0, 11.5}
+                                            << QStringList{};
 }
 
 void TestSkyIndex::readFiles()
@@ -106,8 +144,8 @@ void TestSkyIndex::readFiles()
     for (const QString &kind : files) {
         const QString path = pathOf(kind);
         paths << path;
-        if (kind == u"A" || kind == u"B" || kind == u"truncated" || kind == u"locked")
-            QVERIFY(testing::writeIndexFile(path, kind == u"B" ? kFileB : kFileA));
+        if (const std::vector<IndexStar> stars = starsOf(kind); !stars.empty())
+            QVERIFY(testing::writeIndexFile(path, stars, kind == u"extra magnitudes" ? 1 : 0));
         if (kind == u"pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (kind == u"under a file") {
@@ -150,8 +188,8 @@ void TestSkyIndex::readFiles()
     // Positions come back within a thousandth of an arc-second.
     for (const Star &s : answer) {
         bool written = false;
-        for (const std::vector<IndexStar> *file : {&kFileA, &kFileB})
-            for (const IndexStar &w : *file)
+        for (const QString &kind : files)
+            for (const IndexStar &w : starsOf(kind))
                 written = written || angularDistanceDeg(s.raDeg, s.decDeg, w.raDeg, w.decDeg) < 1e-3 * kArcsec;
         QVERIFY(written);
     }
@@ -389,28 +427,50 @@ void TestSkyIndex::servedOverHttp_data()
 {
     // The service asked as the program asks it, its answer read by the
     // program's parser. The whole sky: two stars either side of 0h at +56.7,
-    // one far round at 250, and stars of VT 12.1, 12.2, 13.1 and 11.3 (as
-    // the index holds them: floats).
+    // one far round at 250, stars of VT 12.1, 12.2, 13.1 and 11.3 (as the
+    // index holds them: floats), two 0.03" apart at 4h00m00.001s
+    // -29d59'59.99", and two of VT 10.0 at 10h +20, written east first.
     QTest::addColumn<QByteArray>("ra");
     QTest::addColumn<QByteArray>("dec");
     QTest::addColumn<QByteArray>("radmax");
+    QTest::addColumn<QByteArray>("magbright");
     QTest::addColumn<QByteArray>("magfaint");
     QTest::addColumn<bool>("fromList"); // the same stars as a star list, which answers
     QTest::addColumn<QList<double>>("raDeg"); // of the records, in order
+    QTest::addColumn<QStringList>("ids");     // of the records, when pinned
     QTest::newRow("centre west of 0h") << QByteArray("23+59+36") << QByteArray("56+42+0") << QByteArray("35")
-                                       << QByteArray("12.") << false << QList<double>{360.25, 359.9};
+                                       << QByteArray("0") << QByteArray("12.") << false
+                                       << QList<double>{360.25, 359.9} << QStringList{};
     QTest::newRow("centre east of 0h") << QByteArray("0+0+12") << QByteArray("56+42+0") << QByteArray("35")
-                                       << QByteArray("12.") << false << QList<double>{0.25, -0.1};
+                                       << QByteArray("0") << QByteArray("12.") << false << QList<double>{0.25, -0.1}
+                                       << QStringList{};
     QTest::newRow("a list across 0h") << QByteArray("23+59+36") << QByteArray("56+42+0") << QByteArray("35")
-                                      << QByteArray("12.") << true << QList<double>{360.25, 359.9};
+                                      << QByteArray("0") << QByteArray("12.") << true
+                                      << QList<double>{360.25, 359.9} << QStringList{};
     QTest::newRow("110 degrees west of 0h") << QByteArray("0+0+12") << QByteArray("0+0+0") << QByteArray("7000")
-                                            << QByteArray("8.") << false << QList<double>{-110.0};
+                                            << QByteArray("0") << QByteArray("8.") << false << QList<double>{-110.0}
+                                            << QStringList{};
     QTest::newRow("VT 12.100 at Mag max 12.1") << QByteArray("8+0+0") << QByteArray("30+0+0") << QByteArray("30")
-                                               << QByteArray("12.1.") << false << QList<double>{120.0};
+                                               << QByteArray("0") << QByteArray("12.1.") << false
+                                               << QList<double>{120.0} << QStringList{};
     QTest::newRow("VT 13.100 at Mag max 13.1") << QByteArray("13+20+0") << QByteArray("-10+0+0") << QByteArray("30")
-                                               << QByteArray("13.1.") << false << QList<double>{200.0};
+                                               << QByteArray("0") << QByteArray("13.1.") << false
+                                               << QList<double>{200.0} << QStringList{};
     QTest::newRow("VT 11.300 at Mag max 11.3") << QByteArray("13+24+0") << QByteArray("-10+0+0") << QByteArray("30")
-                                               << QByteArray("11.3.") << false << QList<double>{201.0};
+                                               << QByteArray("0") << QByteArray("11.3.") << false
+                                               << QList<double>{201.0} << QStringList{};
+    QTest::newRow("magbright above the brightest star")
+        << QByteArray("8+0+0") << QByteArray("30+0+0") << QByteArray("30") << QByteArray("12.15") << QByteArray("13.")
+        << false << QList<double>{120.05} << QStringList{};
+    // Identifiers written out, not made by the code under test: cells of
+    // 0.02" (declination rounded, right ascension cut) in base 36.
+    QTest::newRow("identifiers of stars 0.03\" apart")
+        << QByteArray("4+0+0") << QByteArray("-30+0+0") << QByteArray("1") << QByteArray("0") << QByteArray("12.")
+        << false << QList<double>{60.0, 60.00001} << QStringList{"UT2-6W2M3BODC0", "UT2-6W2M3BODC2"};
+    // The index holds its stars by declination band, then right ascension.
+    QTest::newRow("equal magnitudes in the index's order")
+        << QByteArray("10+0+0") << QByteArray("20+0+0") << QByteArray("5") << QByteArray("0") << QByteArray("12.")
+        << false << QList<double>{150.0, 150.02} << QStringList{};
 }
 
 void TestSkyIndex::servedOverHttp()
@@ -418,12 +478,17 @@ void TestSkyIndex::servedOverHttp()
     QFETCH(QByteArray, ra);
     QFETCH(QByteArray, dec);
     QFETCH(QByteArray, radmax);
+    QFETCH(QByteArray, magbright);
     QFETCH(QByteArray, magfaint);
     QFETCH(bool, fromList);
     QFETCH(QList<double>, raDeg);
-    const std::vector<IndexStar> written = {{0.25, 56.7, 9.0f},   {359.9, 56.7, 9.5f},  {250.0, 0.0, 7.5f},
-                                            {120.0, 30.0, 12.1f}, {120.05, 30.0, 12.2f}, {200.0, -10.0, 13.1f},
-                                            {201.0, -10.0, 11.3f}};
+    QFETCH(QStringList, ids);
+    const double pairRa = 60.000004, pairDec = -29.999996;
+    const std::vector<IndexStar> written = {{0.25, 56.7, 9.0f},    {359.9, 56.7, 9.5f},   {250.0, 0.0, 7.5f},
+                                            {120.0, 30.0, 12.1f},  {120.05, 30.0, 12.2f}, {200.0, -10.0, 13.1f},
+                                            {201.0, -10.0, 11.3f}, {pairRa, pairDec, 9.0f},
+                                            {pairRa + 0.03 * kArcsec / std::cos(pairDec * M_PI / 180), pairDec, 9.5f},
+                                            {150.02, 20.0, 10.0f}, {150.0, 20.0, 10.0f}};
     QTemporaryDir dir;
     QVERIFY(testing::writeIndexFile(dir.filePath("index.fits"), written));
     Sky sky;
@@ -439,7 +504,7 @@ void TestSkyIndex::servedOverHttp()
     httplib::Client client("127.0.0.1", service.port());
     client.set_url_encode(false);
     const QByteArray target = "/skycat/servers/usnoa_res?catalogue=usnoa&epoch=2000.0&chart=0&ra=" + ra + "&dec=" + dec +
-                              "&object=&radmax=" + radmax + "&magbright=0&magfaint=" + magfaint +
+                              "&object=&radmax=" + radmax + "&magbright=" + magbright + "&magfaint=" + magfaint +
                               "&format=2&sort=mr&nout=5000";
     const httplib::Result answer = client.Get(target.toStdString());
     QVERIFY(answer);
@@ -452,6 +517,8 @@ void TestSkyIndex::servedOverHttp()
         QCOMPARE(table.starX[size_t(k)], std::round(raDeg[k - 1] * 1e5));
         QVERIFY2(table.starId[size_t(k)].startsWith(fromList ? QStringLiteral("UL ") : QStringLiteral("UT2-")),
                  qPrintable(table.starId[size_t(k)]));
+        if (!ids.isEmpty())
+            QCOMPARE(table.starId[size_t(k)], ids[k - 1]);
     }
 }
 

@@ -88,6 +88,10 @@ void TestStarExtract::extractErrors_data()
     QTest::newRow("beyond the pole") << "ra,dec,mag\n1,+91 00 00,3\n" << "line 2: declination";
     QTest::newRow("short row") << "ra,dec,mag\n1,2\n" << "line 2: 2 columns";
     QTest::newRow("magnitude of letters") << "ra,dec,mag\n1,2,bright\n" << "line 2: magnitude";
+    QTest::newRow("negative minutes") << "ra,dec,mag\n12 -3 00,2,3\n" << "line 2: right ascension";
+    // "" in a quoted field is a quote: here a seconds mark, which no angle holds.
+    QTest::newRow("doubled quote in a quoted field")
+        << "ra,dec,mag\n132.825,\"+11 49 30\"\"\",10.3\n" << "line 2: declination \"+11 49 30\"\" is neither";
 }
 
 void TestStarExtract::extractErrors()
