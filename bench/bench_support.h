@@ -2,7 +2,8 @@
 // Set-up and timing shared by the benchmarks: the 4000-record catalogue, the
 // 497-star fields of the solution, and medians of repeated runs.
 
-#include "catalogue_service.h"
+#include "answer_page.h"
+#include "star_list.h"
 #include "astrometry/catalogue_parser.h"
 #include "support/synthetic_field.h"
 

@@ -4,12 +4,13 @@
 // "Super Etalonage", and the project saved and opened again. All on the
 // sample sky, whose true projection tells what every answer should be.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
 #include "dialogs/wizard.h"
 #include "astrometry/readouts.h"
 #include "main_window/startup.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "star_list.h"
 #include "support/catalogue_fixture.h"
 #include "support/modal_answers.h"
 #include "support/pointer.h"

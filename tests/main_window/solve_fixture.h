@@ -4,7 +4,8 @@
 // of the field, and message and hint texts that name their own entry ("M5",
 // "S14").
 
-#include "catalogue_service.h"
+#include "answer_page.h"
+#include "star_list.h"
 #include "support/test_support.h"
 #include "support/synthetic_field.h"
 

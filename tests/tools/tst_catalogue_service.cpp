@@ -1,7 +1,10 @@
 // The catalogue service: star list, query keys, cone selection, records, and
 // its HTTP face.
 
+#include "answer_page.h"
 #include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 #include "astrometry/catalogue_parser.h"
 #include "support/test_support.h"
 #include "tools/sample_sky/sample_sky.h"

@@ -3,6 +3,8 @@
 
 #include "catalogue_service.h"
 #include "astrometry/catalogue_parser.h"
+#include "cone_query.h"
+#include "sky.h"
 #include "sky_index.h"
 #include "support/index_file.h"
 #include "support/sample_job.h"

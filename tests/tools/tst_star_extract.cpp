@@ -1,8 +1,8 @@
 // Catalogue extracts (CSV, TSV) served as star lists.
 
-#include "catalogue_service.h"
 #include "sky_index.h"
 #include "star_extract.h"
+#include "star_list.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

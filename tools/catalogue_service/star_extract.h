@@ -12,7 +12,7 @@
 // position: "U", the first three letters or digits of the file's name, and
 // the whole sky's numbering of the position (sky_index.h).
 
-#include "catalogue_service.h"
+#include "star_list.h"
 
 #include <QString>
 #include <QStringList>
