@@ -164,7 +164,7 @@ void TestEndToEnd::wholeJob()
     QVERIFY(QFile::copy(languageFile, folder.filePath(QStringLiteral("lang.cfg"))));
     const sample_sky::SampleSky sky = sample_sky::generateSampleSky(folder.path());
     const sample_sky::SkyProjection truth = sky.projection;
-    CatalogueFixture catalogue(catalogue::loadStarList(folder.filePath(sample_sky::kStarListFile)));
+    CatalogueFixture catalogue(catalogue::loadStarListFile(folder.filePath(sample_sky::kStarListFile)));
 
     ScriptedDialogs dialogs;
     Program program({folder.path(), &dialogs, catalogue.host()});

@@ -589,7 +589,7 @@ void TestCatalogueService::sampleSkyStarList()
     // The sample sky's star list is served as it is written.
     QTemporaryDir dir;
     const sample_sky::SampleSky sky = sample_sky::generateSampleSky(dir.path());
-    const std::vector<Star> stars = loadStarList(dir.filePath(sample_sky::kStarListFile));
+    const std::vector<Star> stars = loadStarListFile(dir.filePath(sample_sky::kStarListFile));
     QCOMPARE(stars.size(), sky.stars.size());
     for (size_t k = 0; k < stars.size(); ++k) {
         QCOMPARE(stars[k].id, sky.stars[k].id);

@@ -296,7 +296,7 @@ void TestSkyIndex::whereListsAnswer()
     QVERIFY(testing::writeIndexFile(dir.filePath("index.fits"), written));
 
     Sky sky;
-    sky.addList(loadStars(path), path);
+    sky.addList(loadListOrExtract(path), path);
     if (wholeSky)
         sky.setWholeSky(std::make_shared<SkyIndex>(SkyIndex::load({dir.filePath("index.fits")}, nullptr)));
     QString source;

@@ -136,7 +136,7 @@ std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths,
     int lists = 0;
     for (const QString &path : starPaths) {
         try {
-            std::vector<Star> stars = loadStars(path);
+            std::vector<Star> stars = loadListOrExtract(path);
             *said << QStringLiteral("%1: %2").arg(path, describeList(stars));
             sky.addList(std::move(stars), path);
             ++lists;

@@ -10,12 +10,10 @@
 
 namespace catalogue {
 
-namespace {
-[[noreturn]] void badLine(int lineNumber, const QString &why)
+void badLine(int lineNumber, const QString &why)
 {
     throw StarListError(QStringLiteral("line %1: %2").arg(lineNumber).arg(why).toStdString());
 }
-} // namespace
 
 std::optional<double> cNumber(const QString &text)
 {
@@ -58,17 +56,22 @@ std::vector<Star> parseStarList(const QString &text)
     return stars;
 }
 
-std::vector<Star> loadStarList(const QString &path)
+std::vector<Star> parseListFile(const QString &path, const std::function<std::vector<Star>(const QString &text)> &parse)
 {
     QFile file;
     QString why;
     if (!openRegularFile(file, path, &why))
         throw StarListError(QStringLiteral("%1: %2").arg(path, why).toStdString());
     try {
-        return parseStarList(QString::fromUtf8(file.readAll()));
+        return parse(QString::fromUtf8(file.readAll()));
     } catch (const StarListError &e) {
         throw StarListError(path.toStdString() + ": " + e.what());
     }
+}
+
+std::vector<Star> loadStarListFile(const QString &path)
+{
+    return parseListFile(path, parseStarList);
 }
 
 } // namespace catalogue

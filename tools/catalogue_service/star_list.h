@@ -9,6 +9,7 @@
 // columns (answer_page.h).
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -34,8 +35,21 @@ public:
 // A number with a point as decimal separator, finite; nothing otherwise.
 std::optional<double> cNumber(const QString &text);
 
-// Reads a star list file / text as described above; throws StarListError.
-std::vector<Star> loadStarList(const QString &path);
+// Throws the StarListError "line N: why", for every reader of a list.
+[[noreturn]] void badLine(int lineNumber, const QString &why);
+
+// Reads a star list text as described above; throws StarListError.
 std::vector<Star> parseStarList(const QString &text);
+
+// Reads the regular file at `path` as UTF-8 and hands its text to `parse`;
+// a file that cannot be read, or a StarListError from `parse`, throws a
+// StarListError beginning with the path.
+std::vector<Star> parseListFile(const QString &path, const std::function<std::vector<Star>(const QString &text)> &parse);
+
+// A file in the star list format only, whatever its name or content (a kept
+// answer is one): a file of comments alone is read as a list of no star.
+// Throws StarListError beginning with the path. For the lists the user gives,
+// which may also be extracts, see loadListOrExtract (star_extract.h).
+std::vector<Star> loadStarListFile(const QString &path);
 
 } // namespace catalogue
