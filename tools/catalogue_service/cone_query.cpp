@@ -124,22 +124,18 @@ double angularDistanceDeg(double ra1Deg, double dec1Deg, double ra2Deg, double d
     return 2 * std::asin(std::min(1.0, std::sqrt(h))) / rad;
 }
 
-ConeTest::ConeTest(const ConeQuery &query)
+ConeSelection::ConeSelection(const ConeQuery &query)
     : raDeg_(query.raDeg), decDeg_(query.decDeg), radiusDeg_(query.radiusArcmin / 60), bright_(query.magBright),
-      faint_(query.magFaint), brightFloat_(float(query.magBright)), faintFloat_(float(query.magFaint))
+      faint_(query.magFaint), brightFloat_(float(query.magBright)), faintFloat_(float(query.magFaint)),
+      limit_(size_t(std::clamp(query.maxStars, 0, kMaxRecords)))
 {
 }
 
-bool ConeTest::holds(double raDeg, double decDeg) const
+void ConeSelection::offerInRange(double raDeg, double decDeg, double magnitude, size_t place)
 {
-    return angularDistanceDeg(raDeg_, decDeg_, raDeg, decDeg) <= radiusDeg_;
-}
-
-Brightest::Brightest(int maxStars) : limit_(size_t(std::clamp(maxStars, 0, kMaxRecords))) {}
-
-void Brightest::offer(double magnitude, size_t index)
-{
-    const std::pair candidate{magnitude, index};
+    if (angularDistanceDeg(raDeg_, decDeg_, raDeg, decDeg) > radiusDeg_)
+        return;
+    const std::pair candidate{magnitude, place};
     if (heap_.size() < limit_) {
         heap_.push_back(candidate);
         std::push_heap(heap_.begin(), heap_.end());
@@ -150,7 +146,7 @@ void Brightest::offer(double magnitude, size_t index)
     }
 }
 
-std::vector<size_t> Brightest::indices() const
+std::vector<size_t> ConeSelection::places() const
 {
     std::vector<std::pair<double, size_t>> sorted = heap_;
     std::sort(sorted.begin(), sorted.end());
@@ -163,23 +159,13 @@ std::vector<size_t> Brightest::indices() const
 
 std::vector<Star> selectStars(const std::vector<Star> &stars, const ConeQuery &query)
 {
-    const ConeTest test(query);
-    Brightest brightest(query.maxStars);
+    ConeSelection selection(query);
     for (size_t i = 0; i < stars.size(); ++i)
-        if (test.magnitudeIn(stars[i].magnitude) && test.holds(stars[i].raDeg, stars[i].decDeg))
-            brightest.offer(stars[i].magnitude, i);
+        selection.offer(stars[i].raDeg, stars[i].decDeg, stars[i].magnitude, i);
     std::vector<Star> chosen;
-    for (const size_t i : brightest.indices())
+    for (const size_t i : selection.places())
         chosen.push_back(stars[i]);
     return chosen;
-}
-
-void keepBrightest(std::vector<Star> &stars, int maxStars)
-{
-    std::stable_sort(stars.begin(), stars.end(), [](const Star &a, const Star &b) { return a.magnitude < b.magnitude; });
-    const size_t limit = size_t(std::clamp(maxStars, 0, kMaxRecords));
-    if (stars.size() > limit)
-        stars.resize(limit);
 }
 
 double raNear(double raDeg, double centreDeg)

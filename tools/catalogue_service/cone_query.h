@@ -45,43 +45,41 @@ std::optional<ConeQuery> parseConeQuery(const QByteArray &query, QString *error 
 // Great-circle distance between two positions, degrees.
 double angularDistanceDeg(double ra1Deg, double dec1Deg, double ra2Deg, double dec2Deg);
 
-// Whether a star answers one query: within its cone, and between its two
-// magnitude limits (both included).
-class ConeTest {
+// The stars that answer one query, offered one at a time with their place
+// in the caller's own order: those within its cone and between its two
+// magnitude limits (both included), the brightest of them, at most maxStars
+// (and never more than 9999). It holds no more than that many at any time,
+// however many are offered. Equal magnitudes keep the order of the places.
+class ConeSelection {
 public:
-    explicit ConeTest(const ConeQuery &query);
-    bool holds(double raDeg, double decDeg) const;
+    explicit ConeSelection(const ConeQuery &query);
     // A list's magnitudes are compared as they are given.
-    bool magnitudeIn(double magnitude) const { return magnitude >= bright_ && magnitude <= faint_; }
+    void offer(double raDeg, double decDeg, double magnitude, size_t place)
+    {
+        if (magnitude >= bright_ && magnitude <= faint_)
+            offerInRange(raDeg, decDeg, magnitude, place);
+    }
     // The whole sky's are floats: the limits are brought to that precision,
     // so that a star of 12.100 is in at a limit of 12.1.
-    bool magnitudeIn(float magnitude) const { return magnitude >= brightFloat_ && magnitude <= faintFloat_; }
+    void offer(double raDeg, double decDeg, float magnitude, size_t place)
+    {
+        if (magnitude >= brightFloat_ && magnitude <= faintFloat_)
+            offerInRange(raDeg, decDeg, magnitude, place);
+    }
+    // The places kept, brightest first.
+    std::vector<size_t> places() const;
 
 private:
+    void offerInRange(double raDeg, double decDeg, double magnitude, size_t place);
+
     double raDeg_, decDeg_, radiusDeg_, bright_, faint_;
     float brightFloat_, faintFloat_;
-};
-
-// The brightest of the candidates offered, at most maxStars of them (and
-// never more than 9999): it holds no more than that many at any time,
-// however many are offered. Equal magnitudes keep the order of `index`.
-class Brightest {
-public:
-    explicit Brightest(int maxStars);
-    void offer(double magnitude, size_t index);
-    // The indices kept, brightest first.
-    std::vector<size_t> indices() const;
-
-private:
     size_t limit_;
     std::vector<std::pair<double, size_t>> heap_; // the faintest on top
 };
 
-// The stars that answer the query, in the order they are written.
+// The stars that answer the query, brightest first (ties in the list's order).
 std::vector<Star> selectStars(const std::vector<Star> &stars, const ConeQuery &query);
-// Sorts `stars` brightest first (equal magnitudes keep their order) and keeps
-// at most maxStars of them (and never more than 9999).
-void keepBrightest(std::vector<Star> &stars, int maxStars);
 
 // A right ascension brought within 180 degrees of `centreDeg`, in
 // [centre - 180, centre + 180), by whole turns; unchanged when it lies there.

@@ -301,8 +301,7 @@ std::vector<Star> SkyIndex::select(const ConeQuery &query) const
 
     // Positions and magnitudes only while scanning: identifiers are made for
     // the stars kept, however wide the cone.
-    const ConeTest test(query);
-    Brightest brightest(query.maxStars);
+    ConeSelection selection(query);
     const int firstBand = bandOf(query.decDeg - radiusDeg), lastBand = bandOf(query.decDeg + radiusDeg);
     for (int band = firstBand; band <= lastBand; ++band) {
         const auto begin = stars_.begin() + std::ptrdiff_t(bandStart_[size_t(band)]);
@@ -310,12 +309,11 @@ std::vector<Star> SkyIndex::select(const ConeQuery &query) const
         for (const auto &[low, high] : raRanges) {
             auto it = std::lower_bound(begin, end, low, [](const Entry &e, double ra) { return e.raDeg < ra; });
             for (; it != end && it->raDeg <= high; ++it)
-                if (test.magnitudeIn(it->magnitude) && test.holds(it->raDeg, it->decDeg))
-                    brightest.offer(it->magnitude, size_t(it - stars_.begin()));
+                selection.offer(it->raDeg, it->decDeg, it->magnitude, size_t(it - stars_.begin()));
         }
     }
     std::vector<Star> answer;
-    for (const size_t i : brightest.indices()) {
+    for (const size_t i : selection.places()) {
         const Entry &e = stars_[i];
         answer.push_back({skyStarId(e.raDeg, e.decDeg), e.raDeg, e.decDeg, double(e.magnitude)});
     }
