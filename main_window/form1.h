@@ -33,14 +33,14 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-// What a move or a click over the image does. The names are those of the
+// What a move or a click over the image does. Each stands for one of the
 // mode texts the window has always kept ("", "select", "etalo", "0", "done",
-// "superetalo", "coor").
+// "superetalo", "coor"), and most are named after it.
 enum class PickMode {
     Empty,      // "": nothing picked since start-up
     Select,     // "select": picking the five stars of a solution
     Etalo,      // "etalo": picking the reference stars of the calibration by image
-    Zero,       // "0": the five stars picked, waiting for the solve
+    FivePicked, // "0": the five stars picked, waiting for the solve
     Done,       // "done": the calibration's third star picked
     SuperEtalo, // "superetalo": picking markers for the calibration from markers
     Coor,       // "coor": a solution accepted, a click reads the sky position

@@ -29,7 +29,7 @@ void Form1::mnu_open_Click()
     try {
         // A file that is not a whole project (a note, an image) must not
         // leave its lines in the job's fields.
-        readWholeJobLines(path, projectLines(*this));
+        readJobLinesCheckedFirst(path, projectLines(*this));
     } catch (const Failure &failure) {
         // Nothing was stored; nothing else happens.
         dialogs->MsgBox(failure.description(), MsgBoxStyle::OkOnlyWarning);

@@ -95,7 +95,7 @@ void Form1::doselect()
 
     if (clickCount == kPicksPerSelection) {
         zoom->hide();
-        pickMode = PickMode::Zero;
+        pickMode = PickMode::FivePicked;
         selectionDone = true;
         if (WizardStatus == 1) {
             startCalcul_Click();

@@ -71,7 +71,7 @@ struct SolveFixture : FormFixture {
         }
         form->clickCount = 5;
         form->selectionDone = true;
-        form->pickMode = PickMode::Zero;
+        form->pickMode = PickMode::FivePicked;
     }
 
     // An image of the field's stars, named in the image path field.

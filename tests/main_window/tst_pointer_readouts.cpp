@@ -102,7 +102,7 @@ void TestPointerReadouts::movesBeforeOverlayHideMagnifier_data()
     QTest::addColumn<PickMode>("mode");
     QTest::addColumn<bool>("hidden");
     QTest::newRow("idle") << PickMode::Empty << true;
-    QTest::newRow("0") << PickMode::Zero << true;
+    QTest::newRow("0") << PickMode::FivePicked << true;
     QTest::newRow("done") << PickMode::Done << true;
     QTest::newRow("coor") << PickMode::Coor << true;
     QTest::newRow("superetalo") << PickMode::SuperEtalo << false;

@@ -191,7 +191,7 @@ void TestSolution::declineEveryCandidate()
         expected << QStringLiteral("M2 (%1/10)").arg(n);
     QCOMPARE(questionsOf(f.dialogs), expected);
     QVERIFY(!form.solutionValid);
-    QCOMPARE(form.pickMode, PickMode::Zero);
+    QCOMPARE(form.pickMode, PickMode::FivePicked);
     // The last candidate's fit and markers stay.
     QVERIFY(sameModel(f.model(), fitOf(form, rows.back())));
     for (int k = 1; k <= 5; ++k) {
@@ -477,7 +477,7 @@ void TestSolution::manyStars()
         QCOMPARE(lines.value(0), QStringLiteral("M17"));
         QVERIFY(!lines.contains(QStringLiteral("M5")));
         QVERIFY(sameModel(f.model(), earlier));
-        QCOMPARE(form.pickMode, PickMode::Zero);
+        QCOMPARE(form.pickMode, PickMode::FivePicked);
         QVERIFY(!form.star[1].Visible);
     } else {
         QVERIFY(!lines.contains(QStringLiteral("M17")));
@@ -610,7 +610,7 @@ void TestSolution::fifthPickUnderWizard()
     QVERIFY(form.selectionDone);
     QCOMPARE(form.WizardStatus, 0);
     QCOMPARE(form.solutionValid, solves);
-    QCOMPARE(form.pickMode, solves ? PickMode::Coor : PickMode::Zero);
+    QCOMPARE(form.pickMode, solves ? PickMode::Coor : PickMode::FivePicked);
     QCOMPARE(f.statusLines().contains(QStringLiteral("M5")), solves);
 }
 
