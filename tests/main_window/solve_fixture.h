@@ -5,6 +5,7 @@
 // "S14").
 
 #include "answer_page.h"
+#include "astrometry/pattern_search.h"
 #include "star_list.h"
 #include "support/test_support.h"
 #include "support/synthetic_field.h"
@@ -119,6 +120,28 @@ inline bool sameModel(const PlateModel &a, const PlateModel &b)
 {
     return a.coefA == b.coefA && a.coefB == b.coefB && a.coefC == b.coefC && a.coefD == b.coefD
         && a.coefE == b.coefE && a.coefF == b.coefF;
+}
+
+// The catalogue stars the picks of the fields below are made on.
+inline constexpr StarPattern kChosen = {17, 3, 88, 41, 60};
+
+// A field of `count` stars on a 1000 x 800 image, turned by `rotation`
+// degrees and mirrored or not.
+inline synthetic::Field realisticField(double rotation, bool mirror, int count = 150)
+{
+    return synthetic::randomField(synthetic::affineModel(rotation, 1.0, mirror, 360000, 72000), count, 1000, 800,
+                                  5);
+}
+
+// A field with its answer file, its drawn image and picks on kChosen, ready
+// for the solve command.
+inline synthetic::Field useImagedJob(SolveFixture &f, double rotation, bool mirror, int count, quint32 seed)
+{
+    const synthetic::Field field = realisticField(rotation, mirror, count);
+    f.useField(field);
+    f.useImage(field, 1000, 800);
+    f.usePicks(synthetic::picksOn(field, kChosen, 1.0, seed));
+    return field;
 }
 
 } // namespace testing
