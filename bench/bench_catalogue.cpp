@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
+
 namespace {
 template <typename Work>
 void report(const char *what, int iterations, Work work)

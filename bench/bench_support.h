@@ -66,7 +66,7 @@ struct SolutionField {
 inline SolutionField makeSolutionField(int width, int height, quint32 seed)
 {
     SolutionField f;
-    const PlateModel truth = synthetic::affineModel(33, 1.0, true, 360000, 72000);
+    const astrometry::PlateModel truth = synthetic::affineModel(33, 1.0, true, 360000, 72000);
     f.sky = synthetic::randomField(truth, 497, width, height, seed, 0);
     f.picks = synthetic::picksOn(f.sky, {10, 200, 333, 47, 480}, 1.0, 9);
     std::vector<catalogue::Star> list;

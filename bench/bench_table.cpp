@@ -39,6 +39,12 @@
 #include <cstdio>
 #include <optional>
 
+using astrometry::Mark;
+using astrometry::PatternSearch;
+using astrometry::StarTable;
+using astrometry::hoverHit;
+using astrometry::parseCatalogueAnswer;
+
 namespace {
 
 constexpr double kSolveTargetMs = 50;

@@ -110,13 +110,13 @@ public:
 
     // Marks inside the image box. Element 0 of each array is the design
     // element; Main creates star(1..4000) and clicpic(1..5).
-    std::vector<Mark> star;
-    std::vector<Mark> clicpic;
-    Mark centerpic;
+    std::vector<astrometry::Mark> star;
+    std::vector<astrometry::Mark> clicpic;
+    astrometry::Mark centerpic;
     void createMarkers();
 
     // ---- Window state ------------------------------------------------------
-    StarTable stars;
+    astrometry::StarTable stars;
     // The last download's answer could not be written, and the answer file
     // still holds an older one (a folder the user may not write keeps it),
     // which must not pass for this field's catalogue.
@@ -251,7 +251,7 @@ private:
     void showCalibrationFrame(bool calibrating);
     bool scalesKnown() const;
     void hoverReadout(float X, float Y);
-    void fillCalibrationBoxes(const Mark &marker, double raHours, double decDeg);
+    void fillCalibrationBoxes(const astrometry::Mark &marker, double raHours, double decDeg);
     void clickReadoutAtPointer();
     void dropCalibrationMark();
     void storeReferenceStarAndCompute();

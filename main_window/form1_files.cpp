@@ -9,6 +9,8 @@
 
 #include <QAction>
 
+using astrometry::StarTable;
+
 void Form1::connectFiles()
 {
     connect(mnu_open, &QAction::triggered, this, &Form1::mnu_open_Click);

@@ -34,6 +34,9 @@
 #include <optional>
 
 using namespace testing;
+using astrometry::Mark;
+using astrometry::markCentreX;
+using astrometry::markCentreY;
 
 class TestEndToEnd : public QObject {
     Q_OBJECT

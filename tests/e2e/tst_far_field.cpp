@@ -22,6 +22,7 @@
 #include <cmath>
 
 using namespace testing;
+using astrometry::Mark;
 
 class TestFarField : public QObject {
     Q_OBJECT

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::StarTable;
 
 class TestCatalogueDownload : public QObject {
     Q_OBJECT

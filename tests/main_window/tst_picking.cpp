@@ -13,6 +13,8 @@
 #include <map>
 
 using namespace testing;
+using astrometry::Mark;
+namespace starpick = astrometry::starpick;
 
 class TestPicking : public QObject {
     Q_OBJECT

@@ -16,6 +16,11 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::Mark;
+using astrometry::PlanePoint;
+using astrometry::clickReadout;
+using astrometry::markCentreX;
+using astrometry::markCentreY;
 
 class TestPointerReadouts : public QObject {
     Q_OBJECT

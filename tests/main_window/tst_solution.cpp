@@ -12,6 +12,13 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::PatternSearch;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+using astrometry::StarPattern;
+using astrometry::fitPlateModel;
+using astrometry::imagePosition;
+using astrometry::linearDeterminant;
 
 class TestSolution : public QObject {
     Q_OBJECT

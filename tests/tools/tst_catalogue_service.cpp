@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 using namespace catalogue;
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
 
 class TestCatalogueService : public QObject {
     Q_OBJECT

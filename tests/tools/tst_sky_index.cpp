@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 
 using namespace catalogue;
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
 using testing::IndexStar;
 
 class TestSkyIndex : public QObject {
