@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace astrometry {
+
 CalibrationTerms solveCalibration(const ReferenceStars &s)
 {
     auto square = [](double v) { return v * v; };
@@ -45,3 +47,5 @@ double referenceDecDeg(int sign, double degrees, double minutes, double seconds)
 {
     return sign * (degrees * 3600 + minutes * 60 + seconds) / 3600;
 }
+
+} // namespace astrometry

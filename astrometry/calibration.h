@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace astrometry {
+
 struct ReferenceStars {
     std::array<int, 4> x{}, y{};          // pixels, stars 1..3
     std::array<double, 4> raDeg{}, decDeg{}; // degrees, stars 1..3
@@ -33,3 +35,5 @@ double coefficientRoot(double k);
 // operations the boxes have always been read with.
 double referenceRaDeg(double hours, double minutes, double seconds);
 double referenceDecDeg(int sign, double degrees, double minutes, double seconds);
+
+} // namespace astrometry

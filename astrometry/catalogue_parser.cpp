@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace astrometry {
+
 namespace {
 double scaledCoordinate(QStringView field, double pixelsPerDegree)
 {
@@ -78,3 +80,5 @@ void parseCatalogueAnswer(const QByteArray &bytes, double scaleRa, double scaleD
 {
     parseCatalogueText(answerText(bytes), scaleRa, scaleDec, table);
 }
+
+} // namespace astrometry

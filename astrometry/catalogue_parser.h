@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace astrometry {
+
 // The marker in front of the first record.
 inline constexpr const char16_t *kAnswerMarker = u"</b>   1 U";
 // Characters per record, line break included.
@@ -38,3 +40,5 @@ void parseCatalogueText(const QString &text, double scaleRa, double scaleDec, St
 
 // answerText followed by parseCatalogueText.
 void parseCatalogueAnswer(const QByteArray &bytes, double scaleRa, double scaleDec, StarTable &table);
+
+} // namespace astrometry

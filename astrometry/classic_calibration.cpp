@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace astrometry {
+
 namespace {
 // Each operation is checked: a user's zero or absurd input must give a clear
 // failure, never an infinite or undefined coefficient in the main window.
@@ -90,3 +92,5 @@ QString classicCalibrationMessage(const QString &words, const QString &corrAsdTe
            + QChar(u'\r') + QStringLiteral("CCD size: ") + CStr(fov.xArcmin) + QStringLiteral("' x ")
            + CStr(fov.yArcmin) + QStringLiteral("'");
 }
+
+} // namespace astrometry

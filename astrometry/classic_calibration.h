@@ -13,6 +13,8 @@
 #include <QString>
 #include <optional>
 
+namespace astrometry {
+
 // The texts of the dialog's five boxes, as typed. In every box a comma is
 // read as the decimal point, whatever the locale ("6,7" mm is 6.7 mm).
 struct ClassicCalibrationInput {
@@ -61,3 +63,5 @@ FieldOfView computeFieldOfView(const ClassicCalibrationInput &input);
 // return, and the field of view in the user's locale.
 QString classicCalibrationMessage(const QString &words, const QString &corrAsdText,
                                   const QString &corrDecText, const FieldOfView &fov);
+
+} // namespace astrometry

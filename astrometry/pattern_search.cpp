@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace astrometry {
+
 void PatternSearch::setPicks(const double *selX, const double *selY)
 {
     for (int a = 1; a <= kPicks; ++a)
@@ -83,3 +85,5 @@ PatternSearch::Result PatternSearch::search(double matchTolerance) const
     }
     return result;
 }
+
+} // namespace astrometry

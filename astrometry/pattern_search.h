@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace astrometry {
+
 // One candidate: element p - 1 holds the star table index matched to pick p.
 using StarPattern = std::array<int, 5>;
 
@@ -62,3 +64,5 @@ private:
     std::vector<double> catDist_;
     int starCount_ = 0;
 };
+
+} // namespace astrometry

@@ -2,6 +2,8 @@
 
 #include "platform/numbers.h"
 
+namespace astrometry {
+
 std::optional<PlateModel> fitPlateModel(const PlanePoint (&picks)[3], const PlanePoint (&sky)[3])
 {
     const double x1 = picks[0].x, y1 = picks[0].y;
@@ -56,3 +58,5 @@ CoincidenceWindow coincidenceWindow(double threshold)
     window.high = CInt(threshold - 4);
     return window;
 }
+
+} // namespace astrometry

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace astrometry {
+
 struct PlateModel {
     double coefA = 0, coefB = 0, coefC = 0, coefD = 0, coefE = 0, coefF = 0;
 };
@@ -73,3 +75,5 @@ int countCoincidences(const MarkT *picks, int pickCount, const MarkT *markers, i
     }
     return count;
 }
+
+} // namespace astrometry

@@ -2,6 +2,8 @@
 
 #include "astrometry/sexagesimal.h"
 
+namespace astrometry {
+
 int hoverHit(const std::vector<Mark> &star, int starTotal, float X, float Y)
 {
     int hit = 0;
@@ -35,3 +37,5 @@ QString clickReadout(const SkyPosition &position)
     return QStringLiteral("Clic: ") + FormatRightAscension(position.raHours)
            + QStringLiteral("  ") + FormatSexagesimal(position.decDeg, QStringLiteral("\u00b0"));
 }
+
+} // namespace astrometry

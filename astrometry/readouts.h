@@ -11,6 +11,8 @@
 #include <QString>
 #include <vector>
 
+namespace astrometry {
+
 // The highest index k in 1..starTotal whose visible marker holds (X, Y) in
 // its open 8 x 8 square round the marker's centre (strict comparisons, single
 // precision); 0 when no marker does. Hidden markers are never hit.
@@ -36,3 +38,5 @@ SkyPosition skyPositionAt(const double (&coef)[6], double scaleRa, double scaleD
 
 // The status line of the click read-out, right ascension in 0h <= RA < 24h.
 QString clickReadout(const SkyPosition &position);
+
+} // namespace astrometry

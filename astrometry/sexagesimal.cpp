@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace astrometry {
+
 namespace {
 // The parts as the texts show them: seconds rounded to two decimals, then to
 // a whole number; 60 seconds carried into the minutes, 60 minutes into the
@@ -119,3 +121,5 @@ void SplitRightAscension(double hours, int &whole, int &minutes, double &seconds
     minutes = m;
     seconds = s;
 }
+
+} // namespace astrometry

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace astrometry {
+
 // "12h30'0''", "-33°15'45''": whole part, unit, minutes, "'", seconds, "''".
 // Seconds are rounded to two decimals and then to a whole number (halves to
 // even both times); 60 seconds carry into the minutes and 60 minutes into the
@@ -27,3 +29,5 @@ QString FormatRightAscension(double hours);
 // day: 0 to 23 hours, minutes, seconds rounded to four decimals, a rounding
 // to 60 seconds carried. NaN and infinities as SplitSexagesimal gives them.
 void SplitRightAscension(double hours, int &whole, int &minutes, double &seconds);
+
+} // namespace astrometry

@@ -1,6 +1,6 @@
 #include "astrometry/star_pick.h"
 
-namespace starpick {
+namespace astrometry::starpick {
 
 double patchScore(const PixelReader &pixel, int cx, int cy)
 {
@@ -24,4 +24,4 @@ Pick snapToStar(int pointerX, int pointerY, const PixelReader &pixel)
     return best;
 }
 
-} // namespace starpick
+} // namespace astrometry::starpick

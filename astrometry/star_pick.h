@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace starpick {
+namespace astrometry::starpick {
 
 // Packed colour of the image pixel at (x, y): red + 256 green + 65536 blue,
 // or -1 for a position outside the picture.
@@ -36,4 +36,4 @@ struct Pick {
 // image corner would place a star where none was picked.
 Pick snapToStar(int pointerX, int pointerY, const PixelReader &pixel);
 
-} // namespace starpick
+} // namespace astrometry::starpick

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+namespace astrometry {
+
 struct StarTable {
     static constexpr int kCapacity = 4000; // records parsed at most
     static constexpr int kInUse = 497;     // stars taking part in the solution
@@ -16,3 +18,5 @@ struct StarTable {
     int starTotal = 0; // records parsed, entries 1..starTotal valid
     int starCount = 0; // min(starTotal, 497), entries 1..starCount in use
 };
+
+} // namespace astrometry

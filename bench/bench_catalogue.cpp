@@ -1,6 +1,7 @@
 // Times of the catalogue steps: parsing a 4000-record answer, and a whole
 // download plus parse from the in-process catalogue service.
 
+#include "answer_page.h"
 #include "bench_support.h"
 #include "catalogue_service.h"
 #include "astrometry/catalogue_parser.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
 
 namespace {
 template <typename Work>

@@ -13,9 +13,11 @@
 //   bench_catalogue_service
 
 #include "answer_cache.h"
+#include "answer_page.h"
 #include "bench_support.h"
 #include "catalogue_service.h"
 #include "online_sky.h"
+#include "sky.h"
 #include "sky_index.h"
 
 #include <httplib.h>

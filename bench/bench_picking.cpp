@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace starpick = astrometry::starpick;
+
 namespace {
 
 constexpr int kSide = 4096;

@@ -12,6 +12,18 @@
 #include <cstdio>
 #include <vector>
 
+using astrometry::PatternSearch;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+using astrometry::StarPattern;
+using astrometry::StarTable;
+using astrometry::coincidenceWindow;
+using astrometry::countCoincidences;
+using astrometry::fitPlateModel;
+using astrometry::imagePosition;
+using astrometry::linearDeterminant;
+using astrometry::parseCatalogueAnswer;
+
 namespace {
 using bench::SolutionField;
 constexpr double kScale = bench::kFieldScale;

@@ -2,7 +2,8 @@
 // Set-up and timing shared by the benchmarks: the 4000-record catalogue, the
 // 497-star fields of the solution, and medians of repeated runs.
 
-#include "catalogue_service.h"
+#include "answer_page.h"
+#include "star_list.h"
 #include "astrometry/catalogue_parser.h"
 #include "support/synthetic_field.h"
 
@@ -65,7 +66,7 @@ struct SolutionField {
 inline SolutionField makeSolutionField(int width, int height, quint32 seed)
 {
     SolutionField f;
-    const PlateModel truth = synthetic::affineModel(33, 1.0, true, 360000, 72000);
+    const astrometry::PlateModel truth = synthetic::affineModel(33, 1.0, true, 360000, 72000);
     f.sky = synthetic::randomField(truth, 497, width, height, seed, 0);
     f.picks = synthetic::picksOn(f.sky, {10, 200, 333, 47, 480}, 1.0, 9);
     std::vector<catalogue::Star> list;

@@ -11,6 +11,7 @@
 // again with --startup FOLDER or --memory FOLDER), so that nothing measured
 // before weighs on them.
 
+#include "answer_page.h"
 #include "bench_support.h"
 #include "localisation/language_tables.h"
 #include "main_window/form1.h"
@@ -37,6 +38,12 @@
 #include <QWindow>
 #include <cstdio>
 #include <optional>
+
+using astrometry::Mark;
+using astrometry::PatternSearch;
+using astrometry::StarTable;
+using astrometry::hoverHit;
+using astrometry::parseCatalogueAnswer;
 
 namespace {
 

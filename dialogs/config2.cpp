@@ -14,6 +14,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using astrometry::ClassicCalibrationInput;
+using astrometry::ClassicCoefficients;
+using astrometry::FieldOfView;
+using astrometry::classicCalibrationMessage;
+using astrometry::computeClassicCoefficients;
+using astrometry::computeFieldOfView;
+
 Config2::Config2(Form1 &form)
     : FixedDialog(&form), form_(form)
 {

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
+
 namespace {
 void check(bool condition)
 {

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     static JobFields job;
     try {
-        readJobLines(folder->filePath(QStringLiteral("job.pam")), job.lines);
+        readJobLinesKeepingWhatWasRead(folder->filePath(QStringLiteral("job.pam")), job.lines);
     } catch (const Failure &failure) {
         check(!failure.description().isEmpty());
     }

@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using astrometry::Mark;
+using astrometry::StarTable;
+
 namespace {
 constexpr int kClientWidth = 1257;
 constexpr int kClientHeight = 631;

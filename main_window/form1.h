@@ -33,14 +33,14 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-// What a move or a click over the image does. The names are those of the
+// What a move or a click over the image does. Each stands for one of the
 // mode texts the window has always kept ("", "select", "etalo", "0", "done",
-// "superetalo", "coor").
+// "superetalo", "coor"), and most are named after it.
 enum class PickMode {
     Empty,      // "": nothing picked since start-up
     Select,     // "select": picking the five stars of a solution
     Etalo,      // "etalo": picking the reference stars of the calibration by image
-    Zero,       // "0": the five stars picked, waiting for the solve
+    FivePicked, // "0": the five stars picked, waiting for the solve
     Done,       // "done": the calibration's third star picked
     SuperEtalo, // "superetalo": picking markers for the calibration from markers
     Coor,       // "coor": a solution accepted, a click reads the sky position
@@ -110,13 +110,13 @@ public:
 
     // Marks inside the image box. Element 0 of each array is the design
     // element; Main creates star(1..4000) and clicpic(1..5).
-    std::vector<Mark> star;
-    std::vector<Mark> clicpic;
-    Mark centerpic;
+    std::vector<astrometry::Mark> star;
+    std::vector<astrometry::Mark> clicpic;
+    astrometry::Mark centerpic;
     void createMarkers();
 
     // ---- Window state ------------------------------------------------------
-    StarTable stars;
+    astrometry::StarTable stars;
     // The last download's answer could not be written, and the answer file
     // still holds an older one (a folder the user may not write keeps it),
     // which must not pass for this field's catalogue.
@@ -251,7 +251,7 @@ private:
     void showCalibrationFrame(bool calibrating);
     bool scalesKnown() const;
     void hoverReadout(float X, float Y);
-    void fillCalibrationBoxes(const Mark &marker, double raHours, double decDeg);
+    void fillCalibrationBoxes(const astrometry::Mark &marker, double raHours, double decDeg);
     void clickReadoutAtPointer();
     void dropCalibrationMark();
     void storeReferenceStarAndCompute();

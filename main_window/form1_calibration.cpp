@@ -14,6 +14,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using astrometry::CalibrationTerms;
+using astrometry::ReferenceStars;
+using astrometry::coefficientRoot;
+using astrometry::referenceDecDeg;
+using astrometry::referenceRaDeg;
+using astrometry::solveCalibration;
+
 void Form1::connectCalibration()
 {
     connect(mnu_etalonage, &QAction::triggered, this, &Form1::mnu_etalonage_Click);

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using astrometry::parseCatalogueAnswer;
+
 namespace {
 QString answerPath(const QString &programFolder)
 {

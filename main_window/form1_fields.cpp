@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using astrometry::referenceDecDeg;
+
 void Form1::txt_corrasd_Change() { FixDecimalComma(txt_corrasd); }
 void Form1::txt_corrdec_Change() { FixDecimalComma(txt_corrdec); }
 void Form1::txt_epoch_Change() { FixDecimalComma(txt_epoch); }

@@ -9,6 +9,8 @@
 
 #include <QAction>
 
+using astrometry::StarTable;
+
 void Form1::connectFiles()
 {
     connect(mnu_open, &QAction::triggered, this, &Form1::mnu_open_Click);
@@ -29,7 +31,7 @@ void Form1::mnu_open_Click()
     try {
         // A file that is not a whole project (a note, an image) must not
         // leave its lines in the job's fields.
-        readWholeJobLines(path, projectLines(*this));
+        readJobLinesCheckedFirst(path, projectLines(*this));
     } catch (const Failure &failure) {
         // Nothing was stored; nothing else happens.
         dialogs->MsgBox(failure.description(), MsgBoxStyle::OkOnlyWarning);

@@ -12,6 +12,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+using astrometry::imagePosition;
+using astrometry::linearDeterminant;
+using astrometry::scaledFieldCentre;
+
 namespace {
 // The field centre typed in the job fields, in scaled units (a comma typed is
 // a decimal point); none when one of the six texts is not a number.

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using astrometry::Mark;
+namespace starpick = astrometry::starpick;
+
 namespace {
 // The magnifier shows the 27 x 27 image pixels round the pointer four times
 // enlarged, the pointer's own pixel at its (50, 50), under the cross-hair.
@@ -95,7 +98,7 @@ void Form1::doselect()
 
     if (clickCount == kPicksPerSelection) {
         zoom->hide();
-        pickMode = PickMode::Zero;
+        pickMode = PickMode::FivePicked;
         selectionDone = true;
         if (WizardStatus == 1) {
             startCalcul_Click();

@@ -19,6 +19,16 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+using astrometry::Mark;
+using astrometry::SplitRightAscension;
+using astrometry::SplitSexagesimal;
+using astrometry::clickReadout;
+using astrometry::hoverCaption;
+using astrometry::hoverHit;
+using astrometry::markCentreX;
+using astrometry::markCentreY;
+using astrometry::skyPositionAt;
+
 void Form1::connectPointer()
 {
     connect(Picture1, &ImageBox::clicked, this, &Form1::Picture1_Click);

@@ -15,6 +15,16 @@
 #include <QPushButton>
 #include <algorithm>
 
+using astrometry::CoincidenceWindow;
+using astrometry::PatternSearch;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+using astrometry::StarPattern;
+using astrometry::coincidenceWindow;
+using astrometry::countCoincidences;
+using astrometry::fitPlateModel;
+using astrometry::linearDeterminant;
+
 namespace {
 // The solve command asks before searching among more stars than this.
 constexpr int kStarsWithoutQuestion = 380;

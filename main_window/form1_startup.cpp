@@ -16,7 +16,7 @@ void Form1::Form_Load()
     // the first failure ends the reading silently and the remaining fields keep
     // their design values.
     try {
-        readJobLines(defaultsFilePath(), defaultsLines(*this));
+        readJobLinesKeepingWhatWasRead(defaultsFilePath(), defaultsLines(*this));
     } catch (const Failure &) {
     }
 }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+using astrometry::Mark;
+
 namespace {
 // The pink of the pan bars and of the field-centre mark.
 const QColor kPink(255, 128, 255);

@@ -51,18 +51,19 @@ public:
     }
 
     // The marks painted over the picture, in this order.
-    void setMarks(const std::vector<Mark> *stars, const std::vector<Mark> *picks, const Mark *centre);
+    void setMarks(const std::vector<astrometry::Mark> *stars, const std::vector<astrometry::Mark> *picks,
+                  const astrometry::Mark *centre);
     // Repaints the place of one mark (call before and after moving it).
-    void updateMark(const Mark &mark);
+    void updateMark(const astrometry::Mark &mark);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage picture_;
-    const std::vector<Mark> *stars_ = nullptr;
-    const std::vector<Mark> *picks_ = nullptr;
-    const Mark *centre_ = nullptr;
+    const std::vector<astrometry::Mark> *stars_ = nullptr;
+    const std::vector<astrometry::Mark> *picks_ = nullptr;
+    const astrometry::Mark *centre_ = nullptr;
 };
 
 // The magnifier: a 102 x 102 picture box lying inside the image box, on which

@@ -65,14 +65,14 @@ std::vector<JobLine> defaultsLines(const Form1 &f)
             JobLine::text(f.txt_tolerance), JobLine::text(f.txt_url),   JobLine::checkBox(f.CheckDecideur)};
 }
 
-void readJobLines(const QString &path, const std::vector<JobLine> &lines)
+void readJobLinesKeepingWhatWasRead(const QString &path, const std::vector<JobLine> &lines)
 {
     TextFileReader file(path);
     for (const JobLine &line : lines)
         line.store(file.readLine());
 }
 
-void readWholeJobLines(const QString &path, const std::vector<JobLine> &lines)
+void readJobLinesCheckedFirst(const QString &path, const std::vector<JobLine> &lines)
 {
     QStringList read;
     {

@@ -37,15 +37,19 @@ private:
 std::vector<JobLine> projectLines(const Form1 &form);
 std::vector<JobLine> defaultsLines(const Form1 &form);
 
-// Reads one line per entry and stores each into its control as soon as it is
-// read; the first failure (missing file, short file, bad check box line)
-// throws, and the controls already filled keep their new values.
-void readJobLines(const QString &path, const std::vector<JobLine> &lines);
+// Two ways to read one line per entry, which differ in what a failure
+// (missing file, short file, bad check box line) leaves behind; both throw
+// the first one.
+//
+// Keeping what was read: each line goes into its control as soon as it is
+// read, so the controls filled before the failure keep their new values (the
+// defaults file at start-up).
+void readJobLinesKeepingWhatWasRead(const QString &path, const std::vector<JobLine> &lines);
 
-// Reads and checks one line per entry, and stores them only once all of them
-// were read and passed: a file that is not such a job (a note, an image)
-// changes no control. The first failure throws.
-void readWholeJobLines(const QString &path, const std::vector<JobLine> &lines);
+// Checked first: every line is read and checked before any is stored, so a
+// file that is not such a job (a note, an image) changes no control (a
+// project the user opens).
+void readJobLinesCheckedFirst(const QString &path, const std::vector<JobLine> &lines);
 
 // Writes the values through a temporary file that replaces `path` only when
 // complete; throws a Failure when it cannot.

@@ -1,6 +1,7 @@
 #include "platform/rtf_reader.h"
 
 #include "platform/failure.h"
+#include "platform/rtf_words.h"
 #include "platform/text_file.h"
 
 #include <QColor>
@@ -76,67 +77,12 @@ int hexValue(char16_t c)
     return -1;
 }
 
-// Destinations whose content is not text to show.
-bool isSkippedDestination(QStringView word)
-{
-    static const char *const names[] = {
-        "fonttbl", "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
-        "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "filetbl", "listtable",
-        "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "pn", "shpinst", "nonshppict", "private",
-        "docvar", "userprops", "bkmkstart", "bkmkend", "xe", "tc", "txe", "rxe", "atnid", "atnauthor",
-        "annotation", "template", "pgdsctbl", "listpicture", "mmathPr", "ftnsep", "ftnsepc",
-        "aftnsep", "aftnsepc", "ftncn", "aftncn", "falt", "panose", "fname", "leveltext",
-        "levelnumbers"};
-    return std::any_of(std::begin(names), std::end(names),
-                       [&](const char *name) { return word == QLatin1String(name); });
-}
-
-// The named characters word processors write as control words.
-char16_t namedCharacter(QStringView word)
-{
-    static const struct {
-        const char *name;
-        char16_t character;
-    } table[] = {
-        {"tab", u'\t'},        {"line", 0x2028},      {"emdash", 0x2014},    {"endash", 0x2013},
-        {"bullet", 0x2022},    {"lquote", 0x2018},    {"rquote", 0x2019},    {"ldblquote", 0x201C},
-        {"rdblquote", 0x201D}, {"emspace", 0x2003},   {"enspace", 0x2002},   {"qmspace", 0x2005},
-        {"cell", u'\t'},
-    };
-    for (const auto &entry : table)
-        if (word == QLatin1String(entry.name))
-            return entry.character;
-    return 0;
-}
-
-QStringDecoder decoderForCodePage(qint64 codePage)
-{
-    QByteArray name;
-    switch (codePage) {
-    case 65001: name = "UTF-8"; break;
-    case 10000: name = "macintosh"; break;
-    case 437: case 850: case 852: case 860: case 862: case 863: case 864: case 865: case 866:
-        name = "IBM" + QByteArray::number(codePage);
-        break;
-    case 932: name = "Shift_JIS"; break;
-    default: name = "windows-" + QByteArray::number(codePage); break;
-    }
-    QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
-    if (decoder.isValid())
-        return decoder;
-    QStringDecoder fallback("windows-1252", QStringDecoder::Flag::Stateless);
-    if (fallback.isValid())
-        return fallback;
-    return QStringDecoder(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
-}
-
 class RtfParser {
 public:
     // `source` holds the file's bytes one per character (Latin-1), so raw
     // bytes and \'hh escapes decode alike through the document's code page.
     RtfParser(const QString &source, qsizetype start, QTextDocument &document)
-        : source_(source), pos_(start), cursor_(&document), decoder_(decoderForCodePage(kDefaultCodePage))
+        : source_(source), pos_(start), cursor_(&document), decoder_(rtf::decoderForCodePage(kDefaultCodePage))
     {
     }
 
@@ -335,7 +281,7 @@ void RtfParser::controlWord(QStringView word, bool hasParameter, qint64 paramete
     }
     if (state_.destination == Destination::Skip)
         return;
-    if (optional || isSkippedDestination(word)) {
+    if (optional || rtf::isSkippedDestination(word)) {
         flush();
         state_.destination = Destination::Skip;
         return;
@@ -360,16 +306,16 @@ void RtfParser::controlWord(QStringView word, bool hasParameter, qint64 paramete
         state_.fallbackLength = int(std::clamp<qint64>(parameter, 0, 16));
     } else if (word == u"par" || word == u"page" || word == u"sect" || word == u"row") {
         endParagraph();
-    } else if (const char16_t c = namedCharacter(word)) {
+    } else if (const char16_t c = rtf::namedCharacter(word)) {
         addCharacter(c);
     } else if (word == u"deftab") {
         setDefaultTabStop(parameter);
     } else if (word == u"ansicpg") {
         flush();
-        decoder_ = decoderForCodePage(parameter);
+        decoder_ = rtf::decoderForCodePage(parameter);
     } else if (word == u"ansi" || word == u"mac" || word == u"pc" || word == u"pca") {
         flush();
-        decoder_ = decoderForCodePage(word == u"ansi" ? 1252 : word == u"mac" ? 10000 : word == u"pc" ? 437 : 850);
+        decoder_ = rtf::decoderForCodePage(word == u"ansi" ? 1252 : word == u"mac" ? 10000 : word == u"pc" ? 437 : 850);
     } else if (!formatting(word, hasParameter, parameter)) {
         paragraphFormatting(word, parameter);
     }

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+using astrometry::CalibrationTerms;
+using astrometry::ReferenceStars;
+using astrometry::solveCalibration;
+
 class TestCalibration : public QObject {
     Q_OBJECT
 private slots:

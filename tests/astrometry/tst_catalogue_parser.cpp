@@ -10,6 +10,8 @@
 #include <cmath>
 
 using namespace testing;
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
 
 class TestCatalogueParser : public QObject {
     Q_OBJECT

@@ -9,6 +9,11 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::ClassicCalibrationInput;
+using astrometry::ClassicCoefficients;
+using astrometry::FieldOfView;
+using astrometry::computeClassicCoefficients;
+using astrometry::computeFieldOfView;
 
 class TestClassicCalibration : public QObject {
     Q_OBJECT

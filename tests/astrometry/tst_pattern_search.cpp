@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <set>
 
+using astrometry::PatternSearch;
+using astrometry::StarPattern;
+using astrometry::distancesMatch;
+
 class TestPatternSearch : public QObject {
     Q_OBJECT
 private slots:

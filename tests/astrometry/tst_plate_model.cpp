@@ -9,6 +9,16 @@
 #include <cfloat>
 #include <cmath>
 
+using astrometry::CoincidenceWindow;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+using astrometry::coincidenceWindow;
+using astrometry::countCoincidences;
+using astrometry::fitPlateModel;
+using astrometry::imagePosition;
+using astrometry::linearDeterminant;
+using astrometry::scaledFieldCentre;
+
 class TestPlateModel : public QObject {
     Q_OBJECT
 private slots:

@@ -5,6 +5,9 @@
 #include <QtTest>
 #include <vector>
 
+using astrometry::Mark;
+using astrometry::hoverHit;
+
 class TestReadouts : public QObject {
     Q_OBJECT
 private slots:

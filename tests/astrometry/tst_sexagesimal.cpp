@@ -5,6 +5,11 @@
 #include <cmath>
 #include <QtTest>
 
+using astrometry::FormatRightAscension;
+using astrometry::FormatSexagesimal;
+using astrometry::SplitRightAscension;
+using astrometry::SplitSexagesimal;
+
 class TestSexagesimal : public QObject {
     Q_OBJECT
 private slots:

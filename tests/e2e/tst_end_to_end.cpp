@@ -4,12 +4,13 @@
 // "Super Etalonage", and the project saved and opened again. All on the
 // sample sky, whose true projection tells what every answer should be.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
 #include "dialogs/wizard.h"
 #include "astrometry/readouts.h"
 #include "main_window/startup.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "star_list.h"
 #include "support/catalogue_fixture.h"
 #include "support/modal_answers.h"
 #include "support/pointer.h"
@@ -33,6 +34,9 @@
 #include <optional>
 
 using namespace testing;
+using astrometry::Mark;
+using astrometry::markCentreX;
+using astrometry::markCentreY;
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
@@ -163,7 +167,7 @@ void TestEndToEnd::wholeJob()
     QVERIFY(QFile::copy(languageFile, folder.filePath(QStringLiteral("lang.cfg"))));
     const sample_sky::SampleSky sky = sample_sky::generateSampleSky(folder.path());
     const sample_sky::SkyProjection truth = sky.projection;
-    CatalogueFixture catalogue(catalogue::loadStarList(folder.filePath(sample_sky::kStarListFile)));
+    CatalogueFixture catalogue(catalogue::loadStarListFile(folder.filePath(sample_sky::kStarListFile)));
 
     ScriptedDialogs dialogs;
     Program program({folder.path(), &dialogs, catalogue.host()});

@@ -7,6 +7,7 @@
 #include "astrometry/sexagesimal.h"
 #include "catalogue_service.h"
 #include "main_window/form1.h"
+#include "sky.h"
 #include "sky_index.h"
 #include "support/catalogue_fixture.h"
 #include "support/index_file.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 
 using namespace testing;
+using astrometry::Mark;
 
 class TestFarField : public QObject {
     Q_OBJECT

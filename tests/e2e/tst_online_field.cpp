@@ -7,6 +7,7 @@
 #include "catalogue_service.h"
 #include "main_window/form1.h"
 #include "online_sky.h"
+#include "sky.h"
 #include "sky_index.h"
 #include "support/asu_stand_in.h"
 #include "support/index_file.h"

@@ -4,7 +4,9 @@
 // of the field, and message and hint texts that name their own entry ("M5",
 // "S14").
 
-#include "catalogue_service.h"
+#include "answer_page.h"
+#include "astrometry/pattern_search.h"
+#include "star_list.h"
 #include "support/test_support.h"
 #include "support/synthetic_field.h"
 
@@ -46,15 +48,15 @@ struct SolveFixture : FormFixture {
     void useField(const synthetic::Field &field)
     {
         writeFile(path(QStringLiteral("data.txt")), catalogue::answerPage(catalogueStars(field, kScale, kScale)));
-        StarTable &table = form->stars;
-        for (int k = 1; k <= field.count() && k <= StarTable::kCapacity; ++k) {
+        astrometry::StarTable &table = form->stars;
+        for (int k = 1; k <= field.count() && k <= astrometry::StarTable::kCapacity; ++k) {
             table.starId[size_t(k)] = QStringLiteral("U0750_%1").arg(k, 8, 10, QLatin1Char('0'));
             table.starX[size_t(k)] = field.starX[size_t(k)];
             table.starY[size_t(k)] = field.starY[size_t(k)];
             table.starMag[size_t(k)] = QString::number(10 + (k % 60) / 10.0, 'f', 1);
         }
-        table.starTotal = std::min(field.count(), StarTable::kCapacity);
-        table.starCount = std::min(table.starTotal, StarTable::kInUse);
+        table.starTotal = std::min(field.count(), astrometry::StarTable::kCapacity);
+        table.starCount = std::min(table.starTotal, astrometry::StarTable::kInUse);
     }
 
     // Picks 1..5 as five clicks leave them: positions, marks, a done selection.
@@ -70,7 +72,7 @@ struct SolveFixture : FormFixture {
         }
         form->clickCount = 5;
         form->selectionDone = true;
-        form->pickMode = PickMode::Zero;
+        form->pickMode = PickMode::FivePicked;
     }
 
     // An image of the field's stars, named in the image path field.
@@ -92,11 +94,11 @@ struct SolveFixture : FormFixture {
         return lines;
     }
 
-    PlateModel model() const
+    astrometry::PlateModel model() const
     {
         return {form->coefA, form->coefB, form->coefC, form->coefD, form->coefE, form->coefF};
     }
-    void setModel(const PlateModel &m)
+    void setModel(const astrometry::PlateModel &m)
     {
         form->coefA = m.coefA;
         form->coefB = m.coefB;
@@ -108,16 +110,38 @@ struct SolveFixture : FormFixture {
 };
 
 // The marker's centre, where the overlay put the star.
-inline PlanePoint markerCentre(const Form1 &form, int k)
+inline astrometry::PlanePoint markerCentre(const Form1 &form, int k)
 {
     const float half = form.star[0].Height / 2;
     return {form.star[size_t(k)].Left + half, form.star[size_t(k)].Top + half};
 }
 
-inline bool sameModel(const PlateModel &a, const PlateModel &b)
+inline bool sameModel(const astrometry::PlateModel &a, const astrometry::PlateModel &b)
 {
     return a.coefA == b.coefA && a.coefB == b.coefB && a.coefC == b.coefC && a.coefD == b.coefD
         && a.coefE == b.coefE && a.coefF == b.coefF;
+}
+
+// The catalogue stars the picks of the fields below are made on.
+inline constexpr astrometry::StarPattern kChosen = {17, 3, 88, 41, 60};
+
+// A field of `count` stars on a 1000 x 800 image, turned by `rotation`
+// degrees and mirrored or not.
+inline synthetic::Field realisticField(double rotation, bool mirror, int count = 150)
+{
+    return synthetic::randomField(synthetic::affineModel(rotation, 1.0, mirror, 360000, 72000), count, 1000, 800,
+                                  5);
+}
+
+// A field with its answer file, its drawn image and picks on kChosen, ready
+// for the solve command.
+inline synthetic::Field useImagedJob(SolveFixture &f, double rotation, bool mirror, int count, quint32 seed)
+{
+    const synthetic::Field field = realisticField(rotation, mirror, count);
+    f.useField(field);
+    f.useImage(field, 1000, 800);
+    f.usePicks(synthetic::picksOn(field, kChosen, 1.0, seed));
+    return field;
 }
 
 } // namespace testing

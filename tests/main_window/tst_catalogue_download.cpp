@@ -1,7 +1,9 @@
 // "1-Download" and the parse of its answer in the main window, against the
 // catalogue service running in-process.
 
+#include "answer_page.h"
 #include "astrometry/catalogue_parser.h"
+#include "cone_query.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "support/catalogue_fixture.h"
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::StarTable;
 
 class TestCatalogueDownload : public QObject {
     Q_OBJECT

@@ -34,6 +34,7 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::Mark;
 
 class TestForm1Startup : public QObject {
     Q_OBJECT

@@ -11,6 +11,9 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::Mark;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
 
 class TestOverlay : public QObject {
     Q_OBJECT

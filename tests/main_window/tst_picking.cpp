@@ -13,6 +13,8 @@
 #include <map>
 
 using namespace testing;
+using astrometry::Mark;
+namespace starpick = astrometry::starpick;
 
 class TestPicking : public QObject {
     Q_OBJECT
@@ -251,7 +253,7 @@ void TestPicking::fivePicks()
         QVERIFY(mark.Visible);
         QCOMPARE(QPointF(mark.Left, mark.Top), QPointF(star - QPoint(8, 8)));
         QCOMPARE(form.zoom->isVisible(), n < 5);
-        QCOMPARE(form.pickMode, n < 5 ? PickMode::Select : PickMode::Zero);
+        QCOMPARE(form.pickMode, n < 5 ? PickMode::Select : PickMode::FivePicked);
         QCOMPARE(form.selectionDone, n == 5);
     }
     QCOMPARE(form.WizardStatus, 0);
@@ -387,7 +389,7 @@ void TestPicking::moveOverMagnifier()
     QFETCH(QPoint, mouse);
     PickingForm f;
     Form1 &form = *f.form;
-    f.enterMode(PickMode::Zero); // the magnifier follows whatever the mode
+    f.enterMode(PickMode::FivePicked); // the magnifier follows whatever the mode
     form.mouseX = 120;
     form.mouseY = 110;
     form.dozoom();
@@ -410,10 +412,10 @@ void TestPicking::moveDispatchOutsidePicking_data()
     QTest::newRow("select") << PickMode::Select << QString() << true << true;
     QTest::newRow("etalo") << PickMode::Etalo << QStringLiteral("done") << true << true;
     QTest::newRow("idle before an overlay") << PickMode::Empty << QString() << false << false;
-    QTest::newRow("0 before an overlay") << PickMode::Zero << QStringLiteral("loading") << false << false;
+    QTest::newRow("0 before an overlay") << PickMode::FivePicked << QStringLiteral("loading") << false << false;
     QTest::newRow("done before an overlay") << PickMode::Done << QString() << false << false;
     QTest::newRow("coor before an overlay") << PickMode::Coor << QString() << false << false;
-    QTest::newRow("after an overlay") << PickMode::Zero << QStringLiteral("done") << true << false;
+    QTest::newRow("after an overlay") << PickMode::FivePicked << QStringLiteral("done") << true << false;
     QTest::newRow("superetalo") << PickMode::SuperEtalo << QString() << true << false;
 }
 
@@ -446,7 +448,7 @@ void TestPicking::clickOutsidePickingPicksNothing()
     PickingForm f;
     Form1 &form = *f.form;
     form.Loadimg_Click();
-    form.pickMode = PickMode::Zero;
+    form.pickMode = PickMode::FivePicked;
     f.moveTo(QPoint(58, 50));
     QTest::mouseClick(form.Picture1, Qt::LeftButton, {}, QPoint(58, 50));
     QCOMPARE(form.clickCount, 0);

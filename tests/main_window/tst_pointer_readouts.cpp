@@ -1,5 +1,8 @@
 // Read-outs over the image: the hover caption, the click read-out, the
-// calibration fill from a marker and the calibration marks.
+// calibration fill from a marker and the calibration marks, and whether they
+// still follow a solve once the picture or the job changes.
+
+#include "solve_fixture.h"
 
 #include "astrometry/readouts.h"
 #include "platform/numbers.h"
@@ -13,6 +16,11 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::Mark;
+using astrometry::PlanePoint;
+using astrometry::clickReadout;
+using astrometry::markCentreX;
+using astrometry::markCentreY;
 
 class TestPointerReadouts : public QObject {
     Q_OBJECT
@@ -28,6 +36,8 @@ private slots:
     void sixthMarkIsNotDropped();
     void superEtalonageOnSyntheticField_data();
     void superEtalonageOnSyntheticField();
+    void readoutsFollowThePicture_data();
+    void readoutsFollowThePicture();
 };
 
 namespace {
@@ -102,7 +112,7 @@ void TestPointerReadouts::movesBeforeOverlayHideMagnifier_data()
     QTest::addColumn<PickMode>("mode");
     QTest::addColumn<bool>("hidden");
     QTest::newRow("idle") << PickMode::Empty << true;
-    QTest::newRow("0") << PickMode::Zero << true;
+    QTest::newRow("0") << PickMode::FivePicked << true;
     QTest::newRow("done") << PickMode::Done << true;
     QTest::newRow("coor") << PickMode::Coor << true;
     QTest::newRow("superetalo") << PickMode::SuperEtalo << false;
@@ -274,6 +284,71 @@ void TestPointerReadouts::superEtalonageOnSyntheticField()
     QVERIFY2(std::fabs(corrDec / trueDec - 1) < 0.005, qPrintable(form.txt_corrdec->text()));
     QVERIFY(form.Frm[4]->isHidden());
     QCOMPARE(form.clickCount, 3);
+}
+
+void TestPointerReadouts::readoutsFollowThePicture_data()
+{
+    QTest::addColumn<QString>("then");    // what the user does after the accepted solve
+    QTest::addColumn<bool>("readsOut");   // the plate still belongs to the picture shown
+    QTest::addColumn<bool>("calibrates"); // the calibration from the markers is offered
+    QTest::newRow("same picture reloaded") << "reload" << true << true;
+    QTest::newRow("same picture, another name") << "./field.png" << true << true;
+    QTest::newRow("failed load: the picture stays") << "absent.png" << true << true;
+    QTest::newRow("another picture loaded") << "other.png" << false << false;
+    QTest::newRow("project opened on the same picture") << "open" << false << false;
+    // The accepted plate stands; solutionValid is cleared by the new solve.
+    QTest::newRow("solved again, every candidate declined") << "decline" << true << false;
+    QTest::newRow("coefficients retyped, solved again") << "retype" << true << false;
+}
+
+void TestPointerReadouts::readoutsFollowThePicture()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, readsOut);
+    QFETCH(bool, calibrates);
+    SolveFixture f;
+    Form1 &form = *f.form;
+    useImagedJob(f, 30, false, 200, 11);
+    f.dialogs.questionAnswers = {MsgBoxResult::Yes};
+    form.startCalcul_Click();
+    QCOMPARE(form.pickMode, PickMode::Coor);
+    const auto clickAtFirstPick = [&] {
+        form.Picture1_MouseMove(Qt::NoButton, Qt::NoModifier, float(form.selX[1]), float(form.selY[1]));
+        form.Picture1_Click();
+        return f.statusLines().value(0);
+    };
+    const QString reading = clickAtFirstPick();
+
+    if (then == QStringLiteral("decline")) {
+        f.dialogs.questionAnswers = {MsgBoxResult::No, MsgBoxResult::No, MsgBoxResult::No, MsgBoxResult::No};
+        form.startCalcul_Click();
+    } else if (then == QStringLiteral("retype")) {
+        form.txt_corrasd->setText(CStr(2 * Val(form.txt_corrasd->text())));
+        form.startCalcul_Click();
+    } else if (then == QStringLiteral("open")) {
+        f.dialogs.fileAnswers = {f.path(QStringLiteral("job.pam")), f.path(QStringLiteral("job.pam"))};
+        form.mnu_save_Click();
+        form.mnu_open_Click();
+    } else {
+        drawStarField(1000, 800, {{500, 400}}).save(f.path(QStringLiteral("other.png")));
+        if (then != QStringLiteral("reload"))
+            form.txt_url->setText(then);
+        form.Loadimg_Click();
+    }
+
+    // Hovering the first pick's marker; clicking there.
+    const PlanePoint marker = markerCentre(form, kChosen[0]);
+    form.info->clear();
+    form.Picture1_MouseMove(Qt::NoButton, Qt::NoModifier, float(marker.x), float(marker.y));
+    QCOMPARE(form.info->text().startsWith(QStringLiteral("U0750_")), readsOut);
+    const QString line = clickAtFirstPick();
+    if (readsOut)
+        QCOMPARE(line, reading);
+    else
+        QCOMPARE(line, QStringLiteral("Clic : pas de solution pour cette image (3-Calcul)"));
+    // The calibration from the markers needs an accepted solve on the picture shown.
+    form.mnu_superetalonage_Click();
+    QCOMPARE(form.pickMode == PickMode::SuperEtalo, calibrates);
 }
 
 QTEST_MAIN(TestPointerReadouts)

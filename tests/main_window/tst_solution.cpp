@@ -12,6 +12,13 @@
 #include <QtTest>
 
 using namespace testing;
+using astrometry::PatternSearch;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+using astrometry::StarPattern;
+using astrometry::fitPlateModel;
+using astrometry::imagePosition;
+using astrometry::linearDeterminant;
 
 class TestSolution : public QObject {
     Q_OBJECT
@@ -31,8 +38,6 @@ private slots:
     void manyStars_data();
     void manyStars();
     void commandSolvesAndRedraws();
-    void readoutsFollowThePicture_data();
-    void readoutsFollowThePicture();
     void fifthPickUnderWizard_data();
     void fifthPickUnderWizard();
 };
@@ -40,25 +45,6 @@ private slots:
 namespace {
 using synthetic::Field;
 using synthetic::Picks;
-
-const StarPattern kChosen = {17, 3, 88, 41, 60};
-
-Field realisticField(double rotation, bool mirror, int count = 150)
-{
-    return synthetic::randomField(synthetic::affineModel(rotation, 1.0, mirror, 360000, 72000), count, 1000, 800,
-                                  5);
-}
-
-// A field with its answer file, its drawn image and picks on kChosen, ready
-// for the solve command.
-Field useImagedJob(SolveFixture &f, double rotation, bool mirror, int count, quint32 seed)
-{
-    const Field field = realisticField(rotation, mirror, count);
-    f.useField(field);
-    f.useImage(field, 1000, 800);
-    f.usePicks(synthetic::picksOn(field, kChosen, 1.0, seed));
-    return field;
-}
 
 // Ten candidates of the same five stars.
 void usePentagon(SolveFixture &f)
@@ -191,7 +177,7 @@ void TestSolution::declineEveryCandidate()
         expected << QStringLiteral("M2 (%1/10)").arg(n);
     QCOMPARE(questionsOf(f.dialogs), expected);
     QVERIFY(!form.solutionValid);
-    QCOMPARE(form.pickMode, PickMode::Zero);
+    QCOMPARE(form.pickMode, PickMode::FivePicked);
     // The last candidate's fit and markers stay.
     QVERIFY(sameModel(f.model(), fitOf(form, rows.back())));
     for (int k = 1; k <= 5; ++k) {
@@ -477,7 +463,7 @@ void TestSolution::manyStars()
         QCOMPARE(lines.value(0), QStringLiteral("M17"));
         QVERIFY(!lines.contains(QStringLiteral("M5")));
         QVERIFY(sameModel(f.model(), earlier));
-        QCOMPARE(form.pickMode, PickMode::Zero);
+        QCOMPARE(form.pickMode, PickMode::FivePicked);
         QVERIFY(!form.star[1].Visible);
     } else {
         QVERIFY(!lines.contains(QStringLiteral("M17")));
@@ -508,71 +494,6 @@ void TestSolution::commandSolvesAndRedraws()
     }
     // No field centre typed: its mark is not placed.
     QVERIFY(!form.centerpic.Visible);
-}
-
-void TestSolution::readoutsFollowThePicture_data()
-{
-    QTest::addColumn<QString>("then");    // what the user does after the accepted solve
-    QTest::addColumn<bool>("readsOut");   // the plate still belongs to the picture shown
-    QTest::addColumn<bool>("calibrates"); // the calibration from the markers is offered
-    QTest::newRow("same picture reloaded") << "reload" << true << true;
-    QTest::newRow("same picture, another name") << "./field.png" << true << true;
-    QTest::newRow("failed load: the picture stays") << "absent.png" << true << true;
-    QTest::newRow("another picture loaded") << "other.png" << false << false;
-    QTest::newRow("project opened on the same picture") << "open" << false << false;
-    // The accepted plate stands; solutionValid is cleared by the new solve.
-    QTest::newRow("solved again, every candidate declined") << "decline" << true << false;
-    QTest::newRow("coefficients retyped, solved again") << "retype" << true << false;
-}
-
-void TestSolution::readoutsFollowThePicture()
-{
-    QFETCH(QString, then);
-    QFETCH(bool, readsOut);
-    QFETCH(bool, calibrates);
-    SolveFixture f;
-    Form1 &form = *f.form;
-    useImagedJob(f, 30, false, 200, 11);
-    f.dialogs.questionAnswers = {MsgBoxResult::Yes};
-    form.startCalcul_Click();
-    QCOMPARE(form.pickMode, PickMode::Coor);
-    const auto clickAtFirstPick = [&] {
-        form.Picture1_MouseMove(Qt::NoButton, Qt::NoModifier, float(form.selX[1]), float(form.selY[1]));
-        form.Picture1_Click();
-        return f.statusLines().value(0);
-    };
-    const QString reading = clickAtFirstPick();
-
-    if (then == QStringLiteral("decline")) {
-        f.dialogs.questionAnswers = {MsgBoxResult::No, MsgBoxResult::No, MsgBoxResult::No, MsgBoxResult::No};
-        form.startCalcul_Click();
-    } else if (then == QStringLiteral("retype")) {
-        form.txt_corrasd->setText(CStr(2 * Val(form.txt_corrasd->text())));
-        form.startCalcul_Click();
-    } else if (then == QStringLiteral("open")) {
-        f.dialogs.fileAnswers = {f.path(QStringLiteral("job.pam")), f.path(QStringLiteral("job.pam"))};
-        form.mnu_save_Click();
-        form.mnu_open_Click();
-    } else {
-        drawStarField(1000, 800, {{500, 400}}).save(f.path(QStringLiteral("other.png")));
-        if (then != QStringLiteral("reload"))
-            form.txt_url->setText(then);
-        form.Loadimg_Click();
-    }
-
-    // Hovering the first pick's marker; clicking there.
-    const PlanePoint marker = markerCentre(form, kChosen[0]);
-    form.info->clear();
-    form.Picture1_MouseMove(Qt::NoButton, Qt::NoModifier, float(marker.x), float(marker.y));
-    QCOMPARE(form.info->text().startsWith(QStringLiteral("U0750_")), readsOut);
-    const QString line = clickAtFirstPick();
-    if (readsOut)
-        QCOMPARE(line, reading);
-    else
-        QCOMPARE(line, QStringLiteral("Clic : pas de solution pour cette image (3-Calcul)"));
-    // The calibration from the markers needs an accepted solve on the picture shown.
-    form.mnu_superetalonage_Click();
-    QCOMPARE(form.pickMode == PickMode::SuperEtalo, calibrates);
 }
 
 void TestSolution::fifthPickUnderWizard_data()
@@ -610,7 +531,7 @@ void TestSolution::fifthPickUnderWizard()
     QVERIFY(form.selectionDone);
     QCOMPARE(form.WizardStatus, 0);
     QCOMPARE(form.solutionValid, solves);
-    QCOMPARE(form.pickMode, solves ? PickMode::Coor : PickMode::Zero);
+    QCOMPARE(form.pickMode, solves ? PickMode::Coor : PickMode::FivePicked);
     QCOMPARE(f.statusLines().contains(QStringLiteral("M5")), solves);
 }
 

@@ -14,6 +14,9 @@
 #include <limits>
 
 using namespace testing;
+using astrometry::PlanePoint;
+using astrometry::PlateModel;
+namespace starpick = astrometry::starpick;
 
 class TestFitsImage : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "support/asu_stand_in.h"
 
-#include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 #include "support/catalogue_fixture.h"
 
 #include <QStringList>

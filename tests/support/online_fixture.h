@@ -3,7 +3,7 @@
 // stand-in, queries of it, settings with short limits, and the lines an
 // OnlineSky says.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
 #include "online_sky.h"
 #include "support/asu_stand_in.h"
 

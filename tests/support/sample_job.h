@@ -2,7 +2,7 @@
 // The sample sky as a job: its stars as the catalogue service serves them,
 // and the main window's fields typed for it.
 
-#include "catalogue_service.h"
+#include "star_list.h"
 #include "tools/sample_sky/sample_sky.h"
 
 #include <QString>

@@ -15,11 +15,11 @@ namespace synthetic {
 
 // Pixel -> scaled sky: rotation by rotationDeg, scale in scaled units per
 // pixel, optionally mirrored (image y down, declination up), then shifted.
-inline PlateModel affineModel(double rotationDeg, double scale, bool mirror, double offsetX, double offsetY)
+inline astrometry::PlateModel affineModel(double rotationDeg, double scale, bool mirror, double offsetX, double offsetY)
 {
     const double a = rotationDeg * M_PI / 180.0;
     const double m = mirror ? -1.0 : 1.0;
-    PlateModel model;
+    astrometry::PlateModel model;
     model.coefA = scale * std::cos(a);
     model.coefB = -scale * std::sin(a) * m;
     model.coefC = offsetX;
@@ -29,29 +29,30 @@ inline PlateModel affineModel(double rotationDeg, double scale, bool mirror, dou
     return model;
 }
 
-inline PlanePoint forward(const PlateModel &model, double x, double y)
+inline astrometry::PlanePoint forward(const astrometry::PlateModel &model, double x, double y)
 {
     return {model.coefA * x + model.coefB * y + model.coefC, model.coefD * x + model.coefE * y + model.coefF};
 }
 
 struct Field {
-    PlateModel truth;
+    astrometry::PlateModel truth;
     // Index 0 unused, star k at index k, like the star table.
     std::vector<double> starX{0.0}, starY{0.0}; // scaled units, whole numbers
-    std::vector<PlanePoint> pixel{PlanePoint{}}; // where star k lies on the image
+    std::vector<astrometry::PlanePoint> pixel{astrometry::PlanePoint{}}; // where star k lies on the image
     int count() const { return int(starX.size()) - 1; }
 
     void add(double skyX, double skyY)
     {
         starX.push_back(skyX);
         starY.push_back(skyY);
-        pixel.push_back(*imagePosition(truth, skyX, skyY));
+        pixel.push_back(*astrometry::imagePosition(truth, skyX, skyY));
     }
 };
 
 // count stars spread at random over the image (margin pixels from its edges),
 // each placed on the whole scaled unit nearest to its pixel.
-inline Field randomField(const PlateModel &truth, int count, int width, int height, quint32 seed, int margin = 20)
+inline Field randomField(const astrometry::PlateModel &truth, int count, int width, int height, quint32 seed,
+                         int margin = 20)
 {
     Field field;
     field.truth = truth;
@@ -59,7 +60,7 @@ inline Field randomField(const PlateModel &truth, int count, int width, int heig
     for (int k = 0; k < count; ++k) {
         const double x = margin + random.bounded(double(width - 2 * margin));
         const double y = margin + random.bounded(double(height - 2 * margin));
-        const PlanePoint sky = forward(truth, x, y);
+        const astrometry::PlanePoint sky = forward(truth, x, y);
         field.add(std::nearbyint(sky.x), std::nearbyint(sky.y));
     }
     return field;
@@ -75,7 +76,7 @@ inline Picks picksOn(const Field &field, const std::array<int, 5> &starIndices, 
     Picks picks;
     QRandomGenerator random(seed);
     for (int p = 0; p < 5; ++p) {
-        const PlanePoint at = field.pixel[size_t(starIndices[size_t(p)])];
+        const astrometry::PlanePoint at = field.pixel[size_t(starIndices[size_t(p)])];
         const double dx = (random.generateDouble() * 2 - 1) * maxOffset;
         const double dy = (random.generateDouble() * 2 - 1) * maxOffset;
         picks.x[size_t(p + 1)] = std::nearbyint(at.x + dx);

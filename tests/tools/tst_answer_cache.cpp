@@ -3,7 +3,7 @@
 // what becomes of the files in the folder that are not kept answers.
 
 #include "answer_cache.h"
-#include "catalogue_service.h"
+#include "cone_query.h"
 #include "online_sky.h"
 #include "support/asu_stand_in.h"
 #include "support/online_fixture.h"

@@ -1,7 +1,10 @@
 // The catalogue service: star list, query keys, cone selection, records, and
 // its HTTP face.
 
+#include "answer_page.h"
 #include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 #include "astrometry/catalogue_parser.h"
 #include "support/test_support.h"
 #include "tools/sample_sky/sample_sky.h"
@@ -20,6 +23,8 @@
 #include <unistd.h>
 
 using namespace catalogue;
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
 
 class TestCatalogueService : public QObject {
     Q_OBJECT
@@ -586,7 +591,7 @@ void TestCatalogueService::sampleSkyStarList()
     // The sample sky's star list is served as it is written.
     QTemporaryDir dir;
     const sample_sky::SampleSky sky = sample_sky::generateSampleSky(dir.path());
-    const std::vector<Star> stars = loadStarList(dir.filePath(sample_sky::kStarListFile));
+    const std::vector<Star> stars = loadStarListFile(dir.filePath(sample_sky::kStarListFile));
     QCOMPARE(stars.size(), sky.stars.size());
     for (size_t k = 0; k < stars.size(); ++k) {
         QCOMPARE(stars[k].id, sky.stars[k].id);

@@ -5,6 +5,7 @@
 #include "asu_answer.h"
 #include "catalogue_service.h"
 #include "online_sky.h"
+#include "sky.h"
 #include "sky_index.h"
 #include "support/asu_stand_in.h"
 #include "support/online_fixture.h"

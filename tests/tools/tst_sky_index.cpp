@@ -3,6 +3,8 @@
 
 #include "catalogue_service.h"
 #include "astrometry/catalogue_parser.h"
+#include "cone_query.h"
+#include "sky.h"
 #include "sky_index.h"
 #include "support/index_file.h"
 #include "support/sample_job.h"
@@ -19,6 +21,8 @@
 #include <sys/stat.h>
 
 using namespace catalogue;
+using astrometry::StarTable;
+using astrometry::parseCatalogueAnswer;
 using testing::IndexStar;
 
 class TestSkyIndex : public QObject {
@@ -332,7 +336,7 @@ void TestSkyIndex::whereListsAnswer()
     QVERIFY(testing::writeIndexFile(dir.filePath("index.fits"), written));
 
     Sky sky;
-    sky.addList(loadStars(path), path);
+    sky.addList(loadListOrExtract(path), path);
     if (wholeSky)
         sky.setWholeSky(std::make_shared<SkyIndex>(SkyIndex::load({dir.filePath("index.fits")}, nullptr)));
     QString source;

@@ -1,8 +1,8 @@
 // Catalogue extracts (CSV, TSV) served as star lists.
 
-#include "catalogue_service.h"
 #include "sky_index.h"
 #include "star_extract.h"
+#include "star_list.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -135,11 +135,11 @@ void TestStarExtract::loadedByItsContent()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     }
-    QCOMPARE(loadStars(extract).size(), size_t(2));
-    QVERIFY(loadStars(extract)[0].id.startsWith(QStringLiteral("UM67")));
-    QCOMPARE(loadStars(list)[0].id, QStringLiteral("U1"));
+    QCOMPARE(loadListOrExtract(extract).size(), size_t(2));
+    QVERIFY(loadListOrExtract(extract)[0].id.startsWith(QStringLiteral("UM67")));
+    QCOMPARE(loadListOrExtract(list)[0].id, QStringLiteral("U1"));
     try {
-        loadStars(dir.filePath("none.csv"));
+        loadListOrExtract(dir.filePath("none.csv"));
         QFAIL("a missing file was read");
     } catch (const StarListError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).startsWith(dir.filePath("none.csv") + u':'), e.what());

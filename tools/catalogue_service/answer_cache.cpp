@@ -171,7 +171,7 @@ std::shared_ptr<const std::vector<Star>> AnswerCache::starsCovering(const QStrin
     try {
         std::optional<Header> header = readHeader(entry->path, &why);
         if (header) {
-            auto read = std::make_shared<const std::vector<Star>>(loadStarList(entry->path));
+            auto read = std::make_shared<const std::vector<Star>>(loadStarListFile(entry->path));
             if (qsizetype(read->size()) == header->stars) {
                 remember(entry, read);
                 return read;

@@ -1,7 +1,7 @@
 #pragma once
 // VizieR's answers kept in a folder, one file each, to answer later queries
 // without the network. A file says first what it covers, then lists the
-// stars as a star list (catalogue_service.h), so that it can also be given
+// stars as a star list (star_list.h), so that it can also be given
 // to --stars:
 //
 //   # Sidelune kept answer 1
@@ -21,7 +21,8 @@
 // deleted. Safe to use from several threads; no lock is held while a file
 // is read or written.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 
 #include <QString>
 #include <QStringList>

@@ -16,7 +16,7 @@
 // reports its errors that way ("#****", or the word "error", quoted as the
 // reason), and may send it for a cone without a star too.
 
-#include "catalogue_service.h"
+#include "star_list.h"
 #include "vizier_request.h"
 
 #include <QByteArray>

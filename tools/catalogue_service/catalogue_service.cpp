@@ -1,6 +1,7 @@
 // The catalogue service over HTTP.
 
 #include "catalogue_service.h"
+#include "answer_page.h"
 
 #include <httplib.h>
 

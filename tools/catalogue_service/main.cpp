@@ -3,7 +3,7 @@
 //                   [--cache DIR]
 //
 // Answers the program's catalogue query until interrupted: from each star
-// list (format in catalogue_service.h) for the queries centred where its
+// list (format in star_list.h) for the queries centred where its
 // stars are (sky_cells.h); with --online, every other query from VizieR's ASU
 // server at URL (online_sky.h), each usable answer kept in the --cache
 // folder for later queries, which it answers without the network (also
@@ -15,7 +15,7 @@
 
 #include "catalogue_service.h"
 #include "online_sky.h"
-#include "sky_index.h"
+#include "sky.h"
 #include "vizier_request.h"
 
 #include <QCommandLineParser>

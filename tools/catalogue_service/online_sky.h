@@ -12,7 +12,8 @@
 // does so on its own thread, and no lock is held during a transfer.
 
 #include "answer_cache.h"
-#include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 #include "vizier_request.h"
 
 #include <QString>

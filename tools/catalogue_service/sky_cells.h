@@ -13,7 +13,8 @@
 // list answers it when the cell holding the query's centre holds one of the
 // list's stars.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 
 #include <array>
 #include <cstdint>

@@ -17,12 +17,12 @@
 // one query to the next and across the files installed: "UT2-" and ten
 // base-36 digits numbering a cell of 0.02" in right ascension and declination.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
+#include "star_list.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace catalogue {
@@ -52,15 +52,6 @@ private:
     std::vector<Entry> stars_;      // by declination band, then right ascension
     std::vector<size_t> bandStart_; // first star of each band, and the end
 };
-
-// What the service serves: the star lists and extracts of `starPaths`, and
-// the whole sky from `indexPaths`, or when none is given from the index files
-// of `indexFolder`. What the user should know (a file left out and why, what
-// the whole sky holds) is added to `said`; a list or an index file that cannot
-// be used is left out. Nothing when there is nothing to serve: no usable list
-// and no usable index file.
-std::optional<Sky> openSky(const QStringList &starPaths, QStringList indexPaths, const QString &indexFolder,
-                           QStringList *said);
 
 // The identifier of a whole-sky star at this position.
 QString skyStarId(double raDeg, double decDeg);

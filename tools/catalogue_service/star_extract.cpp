@@ -1,10 +1,8 @@
 // Catalogue extracts (CSV, TSV) read as star lists.
 
 #include "star_extract.h"
-#include "regular_file.h"
 #include "sky_index.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
@@ -16,11 +14,6 @@ namespace {
 const QStringList kRaNames = {"RAJ2000", "_RAJ2000", "RA_ICRS", "ra"};
 const QStringList kDecNames = {"DEJ2000", "_DEJ2000", "DE_ICRS", "dec"};
 const QStringList kMagNames = {"Vmag", "Rmag", "Gmag", "mag"};
-
-[[noreturn]] void badLine(int lineNumber, const QString &why)
-{
-    throw StarListError(QStringLiteral("line %1: %2").arg(lineNumber).arg(why).toStdString());
-}
 
 QChar separatorOf(const QString &header)
 {
@@ -197,20 +190,13 @@ std::vector<Star> parseExtract(const QString &text, const QString &name)
     return stars;
 }
 
-std::vector<Star> loadStars(const QString &path)
+std::vector<Star> loadListOrExtract(const QString &path)
 {
-    QFile file;
-    QString why;
-    if (!openRegularFile(file, path, &why))
-        throw StarListError(QStringLiteral("%1: %2").arg(path, why).toStdString());
-    const QString text = QString::fromUtf8(file.readAll());
-    std::vector<Star> stars;
-    const bool extract = isExtract(path, text);
-    try {
-        stars = extract ? parseExtract(text, path) : parseStarList(text);
-    } catch (const StarListError &e) {
-        throw StarListError(path.toStdString() + ": " + e.what());
-    }
+    bool extract = false;
+    const std::vector<Star> stars = parseListFile(path, [&](const QString &text) {
+        extract = isExtract(path, text);
+        return extract ? parseExtract(text, path) : parseStarList(text);
+    });
     // Such a list would answer its fields with nothing.
     if (stars.empty())
         throw StarListError(QStringLiteral("%1: no usable star: %2")

@@ -12,7 +12,7 @@
 // position: "U", the first three letters or digits of the file's name, and
 // the whole sky's numbering of the position (sky_index.h).
 
-#include "catalogue_service.h"
+#include "star_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +40,10 @@ bool isExtract(const QString &path, const QString &text);
 // naming the line, or the columns it lacks.
 std::vector<Star> parseExtract(const QString &text, const QString &name);
 
-// A star list or an extract, whichever the file is; throws StarListError
-// beginning with the path.
-std::vector<Star> loadStars(const QString &path);
+// A list the user gives: a star list or an extract, whichever the file is
+// (isExtract), holding at least one usable star, since a list of none would
+// answer its fields with nothing. Throws StarListError beginning with the
+// path.
+std::vector<Star> loadListOrExtract(const QString &path);
 
 } // namespace catalogue

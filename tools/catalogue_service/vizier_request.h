@@ -17,7 +17,7 @@
 // list (nout, at most 9999): an answer with more rows than that was cut
 // short by VizieR and is not the whole cone.
 
-#include "catalogue_service.h"
+#include "cone_query.h"
 
 #include <QByteArray>
 #include <QString>

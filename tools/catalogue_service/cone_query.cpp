@@ -1,11 +1,8 @@
-// The service's answers: star list, query, selection and the answer page.
+// The query's keys, the cone and the brightest stars in it.
 
-#include "catalogue_service.h"
-#include "regular_file.h"
+#include "cone_query.h"
 
-#include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,13 +10,7 @@
 namespace catalogue {
 
 namespace {
-constexpr int kMaxRecords = 9999; // what the 4-column number holds
-constexpr int kIdWidth = 14;
-
-[[noreturn]] void badLine(int lineNumber, const QString &why)
-{
-    throw StarListError(QStringLiteral("line %1: %2").arg(lineNumber).arg(why).toStdString());
-}
+constexpr int kMaxRecords = 9999; // what the answer's 4-column number holds
 
 // "h m s" / "[sign]d m s": up to three parts, each after exactly one blank
 // ("+" in the URL), so that an empty part keeps its place: " 0 2" is 0 h 0 m
@@ -57,73 +48,7 @@ std::optional<double> sexagesimal(const QString &text, bool allowSign)
     }
     return sign * value;
 }
-
-QByteArray escapeHtml(const QString &text)
-{
-    return text.toHtmlEscaped().toUtf8();
-}
-
-Answer badQuery(const QString &why)
-{
-    return {400, "<html>\n<head><title>Bad query</title></head>\n<body>\n<p>Bad query: " + escapeHtml(why) +
-                     "</p>\n</body>\n</html>\n",
-            QString()};
-}
 } // namespace
-
-std::optional<double> cNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::vector<Star> parseStarList(const QString &text)
-{
-    std::vector<Star> stars;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
-    for (int i = 0; i < lines.size(); ++i) {
-        const int lineNumber = i + 1;
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList fields = line.split(blanks);
-        if (fields.size() != 4)
-            badLine(lineNumber, QStringLiteral("expected \"identifier ra_deg dec_deg magnitude\""));
-        Star star;
-        star.id = fields[0];
-        if (!star.id.startsWith(u'U') || star.id.size() > kIdWidth)
-            badLine(lineNumber, QStringLiteral("the identifier must begin with U and have at most 14 characters"));
-        const std::optional<double> ra = cNumber(fields[1]), dec = cNumber(fields[2]), mag = cNumber(fields[3]);
-        if (!ra || *ra < 0 || *ra >= 360)
-            badLine(lineNumber, QStringLiteral("right ascension must be a number of degrees, 0 <= ra < 360"));
-        if (!dec || *dec < -90 || *dec > 90)
-            badLine(lineNumber, QStringLiteral("declination must be a number of degrees, -90 <= dec <= 90"));
-        if (!mag || *mag < -9.9 || *mag > 99.9)
-            badLine(lineNumber, QStringLiteral("magnitude must be a number, -9.9 <= mag <= 99.9"));
-        star.raDeg = *ra;
-        star.decDeg = *dec;
-        star.magnitude = *mag;
-        stars.push_back(star);
-    }
-    return stars;
-}
-
-std::vector<Star> loadStarList(const QString &path)
-{
-    QFile file;
-    QString why;
-    if (!openRegularFile(file, path, &why))
-        throw StarListError(QStringLiteral("%1: %2").arg(path, why).toStdString());
-    try {
-        return parseStarList(QString::fromUtf8(file.readAll()));
-    } catch (const StarListError &e) {
-        throw StarListError(path.toStdString() + ": " + e.what());
-    }
-}
 
 std::optional<ConeQuery> parseConeQuery(const QByteArray &query, QString *error)
 {
@@ -199,22 +124,18 @@ double angularDistanceDeg(double ra1Deg, double dec1Deg, double ra2Deg, double d
     return 2 * std::asin(std::min(1.0, std::sqrt(h))) / rad;
 }
 
-ConeTest::ConeTest(const ConeQuery &query)
+ConeSelection::ConeSelection(const ConeQuery &query)
     : raDeg_(query.raDeg), decDeg_(query.decDeg), radiusDeg_(query.radiusArcmin / 60), bright_(query.magBright),
-      faint_(query.magFaint), brightFloat_(float(query.magBright)), faintFloat_(float(query.magFaint))
+      faint_(query.magFaint), brightFloat_(float(query.magBright)), faintFloat_(float(query.magFaint)),
+      limit_(size_t(std::clamp(query.maxStars, 0, kMaxRecords)))
 {
 }
 
-bool ConeTest::holds(double raDeg, double decDeg) const
+void ConeSelection::offerInRange(double raDeg, double decDeg, double magnitude, size_t place)
 {
-    return angularDistanceDeg(raDeg_, decDeg_, raDeg, decDeg) <= radiusDeg_;
-}
-
-Brightest::Brightest(int maxStars) : limit_(size_t(std::clamp(maxStars, 0, kMaxRecords))) {}
-
-void Brightest::offer(double magnitude, size_t index)
-{
-    const std::pair candidate{magnitude, index};
+    if (angularDistanceDeg(raDeg_, decDeg_, raDeg, decDeg) > radiusDeg_)
+        return;
+    const std::pair candidate{magnitude, place};
     if (heap_.size() < limit_) {
         heap_.push_back(candidate);
         std::push_heap(heap_.begin(), heap_.end());
@@ -225,7 +146,7 @@ void Brightest::offer(double magnitude, size_t index)
     }
 }
 
-std::vector<size_t> Brightest::indices() const
+std::vector<size_t> ConeSelection::places() const
 {
     std::vector<std::pair<double, size_t>> sorted = heap_;
     std::sort(sorted.begin(), sorted.end());
@@ -238,74 +159,19 @@ std::vector<size_t> Brightest::indices() const
 
 std::vector<Star> selectStars(const std::vector<Star> &stars, const ConeQuery &query)
 {
-    const ConeTest test(query);
-    Brightest brightest(query.maxStars);
+    ConeSelection selection(query);
     for (size_t i = 0; i < stars.size(); ++i)
-        if (test.magnitudeIn(stars[i].magnitude) && test.holds(stars[i].raDeg, stars[i].decDeg))
-            brightest.offer(stars[i].magnitude, i);
+        selection.offer(stars[i].raDeg, stars[i].decDeg, stars[i].magnitude, i);
     std::vector<Star> chosen;
-    for (const size_t i : brightest.indices())
+    for (const size_t i : selection.places())
         chosen.push_back(stars[i]);
     return chosen;
-}
-
-void keepBrightest(std::vector<Star> &stars, int maxStars)
-{
-    std::stable_sort(stars.begin(), stars.end(), [](const Star &a, const Star &b) { return a.magnitude < b.magnitude; });
-    const size_t limit = size_t(std::clamp(maxStars, 0, kMaxRecords));
-    if (stars.size() > limit)
-        stars.resize(limit);
 }
 
 double raNear(double raDeg, double centreDeg)
 {
     const double turns = std::floor((raDeg - (centreDeg - 180)) / 360);
     return turns == 0 ? raDeg : raDeg - turns * 360;
-}
-
-QByteArray formatRecord(int number, const Star &star)
-{
-    const QString dec = (star.decDeg < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
-                        QString::number(std::fabs(star.decDeg), 'f', 5);
-    QString ra = QString::number(star.raDeg, 'f', 5);
-    if (ra.size() > 9)
-        ra = QString::number(star.raDeg, 'f', 4);
-    QString record = QString::number(number).rightJustified(4) + u' ' + star.id.leftJustified(kIdWidth, u' ', true) +
-                     u' ' + ra.rightJustified(9) + u' ' + dec.rightJustified(9) +
-                     u' ' + QString::number(star.magnitude, 'f', 1).rightJustified(4);
-    record = record.leftJustified(65, u' ', true);
-    return record.toLatin1() + '\n';
-}
-
-QByteArray answerPage(const std::vector<Star> &stars)
-{
-    QByteArray page = "<html>\n<head><title>USNO-A catalogue</title></head>\n<body>\n<pre>\n"
-                      "<b>   #  Identifier     RA (deg)  Dec (deg) Mag</b>";
-    int number = 0;
-    for (const Star &s : stars)
-        page += formatRecord(++number, s);
-    if (stars.empty())
-        page += '\n';
-    page += "</pre>\n</body>\n</html>\n";
-    return page;
-}
-
-Answer answerTarget(const Sky &sky, const QByteArray &target)
-{
-    const qsizetype question = target.indexOf('?');
-    QString why;
-    const std::optional<ConeQuery> query =
-        parseConeQuery(question < 0 ? QByteArray() : target.mid(question + 1), &why);
-    if (!query)
-        return badQuery(why);
-    QString source;
-    const std::vector<Star> stars = sky.select(*query, &source);
-    return {200, answerPage(stars), source};
-}
-
-Answer answerTarget(const std::vector<Star> &stars, const QByteArray &target)
-{
-    return answerTarget(Sky::ofList(stars), target);
 }
 
 } // namespace catalogue
