@@ -2,14 +2,12 @@
 
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "platform/transfer/curl_body.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <atomic>
-#include <curl/curl.h>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -17,45 +15,6 @@ constexpr const char *kAgent = "VB OpenUrl";
 constexpr const char *kQueryPath = "/skycat/servers/usnoa_res";
 // The body arrives in pieces of this size at most, as the transfer always read it.
 constexpr long kReadPiece = 2048;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// What the callbacks of one transfer share with it.
-struct TransferState {
-    QByteArray body;
-    qint64 maxBytes = 0;
-    bool tooLong = false;
-    const std::atomic<bool> *cancelled = nullptr;
-};
-
-size_t appendToBody(char *data, size_t size, size_t count, void *userData)
-{
-    auto *state = static_cast<TransferState *>(userData);
-    const size_t n = size * count;
-    // Taking fewer bytes than offered ends the transfer.
-    if (state->cancelled->load())
-        return 0;
-    if (state->body.size() + qint64(n) > state->maxBytes) {
-        state->tooLong = true;
-        return 0;
-    }
-    state->body.append(data, qsizetype(n));
-    return n;
-}
-
-// Called often while the transfer runs, also while nothing arrives.
-int stopWhenCancelled(void *userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<const TransferState *>(userData)->cancelled->load() ? 1 : 0;
-}
-
-struct CurlDeleter {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-};
 
 QString hostOf(const QString &url)
 {
@@ -78,9 +37,9 @@ FetchResult failed(DownloadCode code, const QString &detail = {})
     return {{}, code, detail};
 }
 
-FetchResult transferFailure(CURLcode code, const TransferState &state, const QString &url, CURL *handle)
+FetchResult transferFailure(CURLcode code, const CurlBody &body, const QString &url, CURL *handle)
 {
-    if (state.cancelled->load())
+    if (body.cancelled())
         return failed(DownloadCode::Cancelled);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -92,7 +51,7 @@ FetchResult transferFailure(CURLcode code, const TransferState &state, const QSt
     case CURLE_FILESIZE_EXCEEDED:
         return failed(DownloadCode::TooLarge);
     case CURLE_WRITE_ERROR:
-        if (state.tooLong)
+        if (body.tooLarge)
             return failed(DownloadCode::TooLarge);
         break;
     case CURLE_TOO_MANY_REDIRECTS:
@@ -122,14 +81,13 @@ FetchResult transferFailure(CURLcode code, const TransferState &state, const QSt
 // The transfer itself, on the calling thread.
 FetchResult perform(const QString &url, const TransferLimits &limits, const std::atomic<bool> &cancelled)
 {
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlHandle curl = newCurlHandle();
     if (!curl)
         return failed(DownloadCode::TransferError);
     const QByteArray urlBytes = url.toUtf8();
-    TransferState state;
-    state.maxBytes = limits.maxBytes;
-    state.cancelled = &cancelled;
+    CurlBody body(limits.maxBytes, cancelled);
     CURL *h = curl.get();
+    body.attachTo(h);
     // Proxy settings come from the environment, as libcurl reads them by
     // default; libcurl keeps no cache, so every answer is a fresh one.
     curl_easy_setopt(h, CURLOPT_URL, urlBytes.constData());
@@ -138,7 +96,6 @@ FetchResult perform(const QString &url, const TransferLimits &limits, const std:
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadPiece);
     // A dead, stalled, dripping or endless service must not hold the
     // command for ever.
@@ -146,21 +103,15 @@ FetchResult perform(const QString &url, const TransferLimits &limits, const std:
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalSeconds);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendToBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stopWhenCancelled);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK)
-        return transferFailure(code, state, url, h);
+        return transferFailure(code, body, url, h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     // An error page is no catalogue.
     if (status < 200 || status > 299)
         return failed(DownloadCode::HttpStatus, QString::number(status));
-    return {state.body, DownloadCode::Success, {}};
+    return {body.bytes, DownloadCode::Success, {}};
 }
 
 // Waits for a worker thread when the scope ends, asking it to stop first if
@@ -218,7 +169,6 @@ DownloadOutcome QueryCatalogue(const QString &host, const QString &answerPath, c
 
 FetchResult fetchUrl(const QString &url, const TransferLimits &limits, const TransferWait &wait)
 {
-    initCurlOnce();
     if (!wait) {
         const std::atomic<bool> never = false;
         return perform(url, limits, never);

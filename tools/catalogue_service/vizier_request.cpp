@@ -2,14 +2,13 @@
 
 #include "vizier_request.h"
 
+#include "platform/transfer/curl_body.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <curl/curl.h>
-#include <memory>
-#include <mutex>
 
 namespace catalogue {
 
@@ -70,43 +69,11 @@ QByteArray encoded(const QString &value)
     return value.toUtf8().toPercentEncoding("/,");
 }
 
-void initCurlOnce()
+QString failureOf(CURLcode code, const CurlBody &body, const TransferLimits &limits, const QByteArray &url, CURL *h)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Transfer {
-    QByteArray body;
-    qint64 maxBytes = 0;
-    bool tooLarge = false;
-    const std::atomic<bool> *cancelled = nullptr;
-};
-
-size_t collect(char *data, size_t size, size_t count, void *user)
-{
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
-    if (t->cancelled->load())
-        return 0;
-    if (t->body.size() + qint64(n) > t->maxBytes) {
-        t->tooLarge = true;
-        return 0; // taking fewer bytes than offered ends the transfer
-    }
-    t->body.append(data, qsizetype(n));
-    return n;
-}
-
-int stopWhenCancelled(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<const Transfer *>(user)->cancelled->load() ? 1 : 0;
-}
-
-QString failureOf(CURLcode code, const Transfer &t, const TransferLimits &limits, const QByteArray &url, CURL *h)
-{
-    if (t.cancelled->load())
+    if (body.cancelled())
         return QStringLiteral("cancelled, the service is stopping");
-    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return QStringLiteral("answer larger than %1 bytes").arg(limits.maxBytes);
     const QString host = QUrl::fromEncoded(url).host();
     switch (code) {
@@ -134,9 +101,6 @@ QString failureOf(CURLcode code, const Transfer &t, const TransferLimits &limits
     }
 }
 
-struct CurlDeleter {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-};
 } // namespace
 
 const VizierCatalogue *vizierCatalogue(const QString &key)
@@ -190,14 +154,12 @@ QByteArray vizierRequestUrl(const QString &asuUrl, const VizierCatalogue &catalo
 
 Fetched fetchAsu(const QByteArray &url, const TransferLimits &limits, const std::atomic<bool> &cancelled)
 {
-    initCurlOnce();
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlHandle curl = newCurlHandle();
     if (!curl)
         return {{}, QStringLiteral("no transfer could be started")};
-    Transfer t;
-    t.maxBytes = limits.maxBytes;
-    t.cancelled = &cancelled;
+    CurlBody body(limits.maxBytes, cancelled);
     CURL *h = curl.get();
+    body.attachTo(h);
     // Proxy settings come from the environment, as libcurl reads them by
     // default; certificates are verified against the system's authorities.
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -209,23 +171,16 @@ Fetched fetchAsu(const QByteArray &url, const TransferLimits &limits, const std:
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.totalMs));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stopWhenCancelled);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK)
-        return {{}, failureOf(code, t, limits, url, h)};
+        return {{}, failureOf(code, body, limits, url, h)};
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return {{}, QStringLiteral("HTTP status %1").arg(status)};
-    return {std::move(t.body), {}};
+    return {std::move(body.bytes), {}};
 }
 
 } // namespace catalogue
