@@ -9,6 +9,7 @@
 // The service listens on 127.0.0.1 on a free port for the fixture's lifetime.
 
 #include "catalogue_service.h"
+#include "cone_query.h"
 
 #include <QString>
 #include <vector>
@@ -32,6 +33,19 @@ public:
 private:
     catalogue::Service service_;
 };
+
+// A query as the service reads it from the program's request.
+inline catalogue::ConeQuery coneQuery(double raDeg, double decDeg, double radiusArcmin, double magFaint = 13,
+                                       int nout = 5000)
+{
+    catalogue::ConeQuery q;
+    q.raDeg = raDeg;
+    q.decDeg = decDeg;
+    q.radiusArcmin = radiusArcmin;
+    q.magFaint = magFaint;
+    q.maxStars = nout;
+    return q;
+}
 
 // A host:port on 127.0.0.1 where nothing listens (a port just released).
 QString unusedLocalHost();

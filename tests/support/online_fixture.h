@@ -3,8 +3,8 @@
 // stand-in, queries of it, settings with short limits, and the lines an
 // OnlineSky says.
 
-#include "cone_query.h"
 #include "online_sky.h"
+#include "support/catalogue_fixture.h"
 #include "support/asu_stand_in.h"
 
 #include <QStringList>
@@ -13,17 +13,6 @@
 #include <vector>
 
 namespace testing {
-
-inline catalogue::ConeQuery coneQuery(double raDeg, double decDeg, double radiusArcmin, double magFaint, int nout = 5000)
-{
-    catalogue::ConeQuery q;
-    q.raDeg = raDeg;
-    q.decDeg = decDeg;
-    q.radiusArcmin = radiusArcmin;
-    q.magFaint = magFaint;
-    q.maxStars = nout;
-    return q;
-}
 
 // Stars round 150, +20 with USNO-A2.0 numbers: 4, 2, 1 are the three down
 // to 13 within 20' of the centre; 3 and 5 are fainter; 6 lies 1.9 deg away.

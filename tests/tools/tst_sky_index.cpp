@@ -6,6 +6,7 @@
 #include "cone_query.h"
 #include "sky.h"
 #include "sky_index.h"
+#include "support/catalogue_fixture.h"
 #include "support/index_file.h"
 #include "support/sample_job.h"
 #include "star_extract.h"
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 
 using namespace catalogue;
+using testing::coneQuery;
 using astrometry::StarTable;
 using astrometry::parseCatalogueAnswer;
 using testing::IndexStar;
@@ -71,17 +73,6 @@ std::vector<IndexStar> starsOf(const QString &kind)
     if (kind == u"pair") // a close double, 0.5" apart
         stars = {{132.78, 11.83, 11.0f}, {132.78 + 0.5 * kArcsec / std::cos(11.83 * M_PI / 180), 11.83, 11.5f}};
     return stars;
-}
-
-ConeQuery cone(double ra, double dec, double radiusArcmin, double magFaint = 13, int maxStars = 5000)
-{
-    ConeQuery q;
-    q.raDeg = ra;
-    q.decDeg = dec;
-    q.radiusArcmin = radiusArcmin;
-    q.magFaint = magFaint;
-    q.maxStars = maxStars;
-    return q;
 }
 
 QStringList ids(const std::vector<Star> &stars)
@@ -180,7 +171,7 @@ void TestSkyIndex::readFiles()
         QVERIFY2(said[k].startsWith(expected) && said[k].endsWith(QStringLiteral(", left out")), qPrintable(said[k]));
     }
 
-    const std::vector<Star> answer = index.select(cone(132.75, 11.82, 10));
+    const std::vector<Star> answer = index.select(coneQuery(132.75, 11.82, 10));
     QList<double> got;
     for (const Star &s : answer) {
         got << std::round(s.magnitude * 10) / 10;
@@ -197,7 +188,7 @@ void TestSkyIndex::readFiles()
                 written = written || angularDistanceDeg(s.raDeg, s.decDeg, w.raDeg, w.decDeg) < 1e-3 * kArcsec;
         QVERIFY(written);
     }
-    QCOMPARE(ids(index.select(cone(132.75, 11.82, 10))), ids(answer));
+    QCOMPARE(ids(index.select(coneQuery(132.75, 11.82, 10))), ids(answer));
 }
 
 void TestSkyIndex::coneAsAStarList_data()
@@ -239,7 +230,7 @@ void TestSkyIndex::coneAsAStarList()
     QStringList problems;
     const SkyIndex index = SkyIndex::load({dir.filePath("index.fits")}, &problems);
     QCOMPARE(problems, QStringList());
-    const ConeQuery q = cone(ra, dec, radiusArcmin, 13, maxStars);
+    const ConeQuery q = coneQuery(ra, dec, radiusArcmin, 13, maxStars);
     const std::vector<Star> expected = selectStars(list, q);
     QVERIFY(expected.size() > size_t(maxStars < 100 ? maxStars - 1 : 50));
     const std::vector<Star> got = index.select(q);
@@ -340,7 +331,7 @@ void TestSkyIndex::whereListsAnswer()
     if (wholeSky)
         sky.setWholeSky(std::make_shared<SkyIndex>(SkyIndex::load({dir.filePath("index.fits")}, nullptr)));
     QString source;
-    const std::vector<Star> answer = sky.select(cone(ra, dec, radiusArcmin, 15), &source);
+    const std::vector<Star> answer = sky.select(coneQuery(ra, dec, radiusArcmin, 15), &source);
     QCOMPARE(source, fromList ? QStringLiteral("the star list ") + path : QStringLiteral("the whole sky"));
     if (count >= 0)
         QCOMPARE(int(answer.size()), count);
